@@ -72,6 +72,7 @@ struct OptionSpec {
     // stored as the chosen text, defaultChoice when none was stored.
     QStringList choices;
     QString defaultChoice;
+    QString hint;
     // The strip's first row holds the stored options and the currency.
     bool firstRow() const { return stored; }
 };
@@ -152,8 +153,6 @@ struct BillKind {
     QString copyUnsavedMessage; // empty: copying an unsaved bill says nothing
     QString closeQuestion;
     QString closeCaption = QStringLiteral("关闭票据");
-    // Closing asks only while this box, like the payee box, is not empty.
-    QString closeAlsoNeeds = QStringLiteral("zdJEDX");
     QString historySaveMessage = QStringLiteral("历史单据不能保存，请点击[复制]后,再保存为新单据！");
 
     // The red rectangles that open the counterparty picker, and the picker's captions;
@@ -162,6 +161,8 @@ struct BillKind {
     QString payeeShape = QStringLiteral("shpskr");
     QString drawerPickerCaption;
     QString payeePickerCaption;
+    QString drawerShapeHint = QStringLiteral("点击选取出票账户");
+    QString payeeShapeHint = QStringLiteral("点击选取收款单位");
     // Where the drawer's and the payee's fields go; the full name's box is the party's
     // name box. Boxes the kind lacks are passed over.
     PartyBoxes drawerBoxes;
@@ -194,6 +195,10 @@ struct BillKind {
     // Account boxes whose change looks up the bank: account box, bank box.
     QList<std::pair<QString, QString>> accountBanks;
 
+    // Words the paper prints after a box ("省" after the province): the printed text leaves
+    // them off its end, so the paper never reads "广东省省". Box names as the items.
+    QList<std::pair<QString, QStringList>> wordsOnPaper;
+
     bool repeatPrint = true;
     bool convertsToDepositSlip = false;
     // Most copies one job may ask for; 0: no limit.
@@ -214,6 +219,9 @@ struct BillKind {
     bool hasBox(const QString& name) const { return box(name) != nullptr; }
     // Boxes the form fills itself: read-only boxes and the counterfoil copies.
     bool isDerived(const QString& boxName) const;
+    // What a box's text prints as: without the word the paper prints after it, when the
+    // text ends with it and holds more than that word ("广东省" → "广东").
+    QString printedText(const QString& boxName, const QString& text) const;
 };
 
 // The bill kinds the program has forms for, in menu order.

@@ -1,5 +1,7 @@
 #include "entry/BillKind.h"
 
+#include "wording/Functions.h"
+
 namespace slipcraft {
 
 namespace {
@@ -172,6 +174,12 @@ OptionSpec unstored(const QString& name, const QString& caption)
     return {name, caption, false, false};
 }
 
+OptionSpec withHint(OptionSpec option, const QString& hint)
+{
+    option.hint = hint;
+    return option;
+}
+
 // The options that keep parts of the bill off the paper.
 QList<OptionSpec> noPrintOptions()
 {
@@ -228,10 +236,24 @@ QList<std::pair<QString, QString>> bothAccountBanks()
             {QStringLiteral("zdInBankAcct"), QStringLiteral("zdInBank")}};
 }
 
+// The wire transfer's paper prints "省" after each province and "市/县" after each city.
+QList<std::pair<QString, QStringList>> provinceAndCityWords(const QStringList& sides)
+{
+    QList<std::pair<QString, QStringList>> words;
+    for (const QString& side : sides)
+        for (const QString& prefix : {QStringLiteral("zd"), QStringLiteral("cg")}) {
+            words.append({prefix + side + QStringLiteral("Prov"), {QStringLiteral("省"), QStringLiteral("市")}});
+            words.append({prefix + side + QStringLiteral("City"), {QStringLiteral("市"), QStringLiteral("县")}});
+        }
+    return words;
+}
+
 BillKind makeCheque()
 {
     BillKind kind = standardBillKind(QStringLiteral("支票"), QStringLiteral("fmCheckZP"), QStringLiteral("DataZPTable"));
-    kind.boxes = dateBoxes(true, false) + partyBoxes(QStringLiteral("Out"), BoxList::OwnUnits, true, false, false)
+    QList<BoxSpec> drawer = partyBoxes(QStringLiteral("Out"), BoxList::OwnUnits, true, false, false);
+    drawer[0].hint = QStringLiteral("出票人全称：从下拉列表选择我方单位，或点击红框选取付款账户");
+    kind.boxes = dateBoxes(true, false) + drawer
                  + QList<BoxSpec>{dropDown(QStringLiteral("zdInComp"), BoxList::CounterpartUnits, {}, 200),
                                   readOnly(QStringLiteral("cgInComp")), edit(QStringLiteral("zdZFMM"), 40)}
                  + amountBoxes(true, false) + purposeBoxes(true) + numberAndRemark(true) + customBoxes(5);
@@ -324,6 +346,7 @@ BillKind makeWireTransfer()
     kind.drawerChangeAppliesSender = true;
     kind.accountBanks = bothAccountBanks();
     kind.convertsToDepositSlip = true;
+    kind.wordsOnPaper = provinceAndCityWords({QStringLiteral("Out"), QStringLiteral("In")});
     return kind;
 }
 
@@ -365,6 +388,7 @@ BillKind makeCustomForm()
     kind.accountBanks = bothAccountBanks();
     kind.repeatPrint = false;
     kind.convertsToDepositSlip = true;
+    kind.wordsOnPaper = provinceAndCityWords({QStringLiteral("Out"), QStringLiteral("In"), QStringLiteral("Third")});
     return kind;
 }
 
@@ -505,7 +529,8 @@ BillKind makeWaybill()
     for (int i = 1; i <= 5; ++i)
         kind.columns << column(QStringLiteral("自定义%1").arg(i), QStringLiteral("zdDef%1").arg(i));
 
-    OptionSpec printDate = stored(QStringLiteral("cfgWantPrintRQ"), QStringLiteral("打印日期"));
+    OptionSpec printDate = withHint(stored(QStringLiteral("cfgWantPrintRQ"), QStringLiteral("打印日期")),
+                                    QStringLiteral("如果一直不打印日期，可到设计模式中隐藏日期项目"));
     OptionSpec amountFormat = stored(QStringLiteral("cfgJEDXFormat"), QStringLiteral("金额大写1格式:"));
     amountFormat.choices = {
         QStringLiteral("00000.00  限万位到分"),   QStringLiteral("00000.0   限万位到角"),
@@ -518,9 +543,11 @@ BillKind makeWaybill()
     amountFormat.defaultChoice = QStringLiteral("打印小写金额");
     kind.options = {printDate,
                     stored(QStringLiteral("cfgDestSiteIsCity"), QStringLiteral("目的站=城市")),
-                    unstored(QStringLiteral("ckHandset2Phone"), QStringLiteral("合并手机到电话")),
+                    withHint(unstored(QStringLiteral("ckHandset2Phone"), QStringLiteral("合并手机到电话")),
+                             QStringLiteral("当手机不可填写时才有效！")),
                     unstored(QStringLiteral("ckPrintFJROnly"), QStringLiteral("仅打印发件人")),
-                    unstored(QStringLiteral("ckPrintSJROnly"), QStringLiteral("仅打印收件方")),
+                    withHint(unstored(QStringLiteral("ckPrintSJROnly"), QStringLiteral("仅打印收件方")),
+                             QStringLiteral("隐藏发件人信息")),
                     amountFormat};
 
     kind.hasStatus = false;
@@ -530,11 +557,12 @@ BillKind makeWaybill()
     kind.amountEntryBoxes.clear();
     kind.historyTitle = QStringLiteral("历史快递单查看（流水号为：%1)");
     kind.closeCaption = QStringLiteral("关闭快递单");
-    kind.closeAlsoNeeds = QStringLiteral("zdSKRLXR");
     kind.historySaveMessage = QStringLiteral("历史单据不能保存，请点击【复制】后,再保存为新单据！");
     kind.payeePrompt = QStringLiteral("单击我或红圈选择收件人...:)");
     kind.drawerPickerCaption = QStringLiteral("选择发件人资料");
     kind.payeePickerCaption = QStringLiteral("选择收件人资料");
+    kind.drawerShapeHint = QStringLiteral("点击选取寄件人");
+    kind.payeeShapeHint = QStringLiteral("点击选取收件人");
     kind.pickerCancelEmpties = true;
     kind.payeeEnterTriesName = true;
     kind.drawerEnterFinds = true;
@@ -643,7 +671,6 @@ BillKind makeRemittance()
                        {TPerson::Bank, QStringLiteral("InnerBank")},       {TPerson::BankAcct, QStringLiteral("InnerBankAcct")},
                        {TPerson::BankAddr, QStringLiteral("InnerBankAddr")}, {TPerson::Country, QStringLiteral("INNERCOUNTRY")}};
     kind.payeePrompt.clear();
-    kind.closeAlsoNeeds = QStringLiteral("TOTALJEDX");
     kind.amountEntryBoxes = {QStringLiteral("XIANHJE"), QStringLiteral("GOUHJE"), QStringLiteral("QITAJE")};
     kind.amountEntryWritesBack = true;
     kind.newClears = {QStringLiteral("InnerComp"), QStringLiteral("XIANHJE"), QStringLiteral("GOUHJE"),
@@ -702,6 +729,19 @@ bool BillKind::isDerived(const QString& boxName) const
         return true;
     const BoxSpec* described = box(boxName);
     return described && described->type == BoxType::ReadOnly;
+}
+
+QString BillKind::printedText(const QString& boxName, const QString& text) const
+{
+    for (const auto& [name, words] : wordsOnPaper) {
+        if (name.compare(boxName, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString trimmed = trimText(text);
+        for (const QString& word : words)
+            if (trimmed.size() > word.size() && trimmed.endsWith(word))
+                return trimmed.chopped(word.size());
+    }
+    return text;
 }
 
 QString counterfoilTwin(const QString& boxName)
