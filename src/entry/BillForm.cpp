@@ -12,6 +12,7 @@
 #include "parties/PersonManage.h"
 #include "platform/IniFile.h"
 #include "shell/AppContext.h"
+#include "shell/FlowLayout.h"
 #include "shell/UserMessages.h"
 #include "templates/Catalogue.h"
 #include "templates/FormPicture.h"
@@ -27,15 +28,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -185,6 +188,10 @@ public:
     {
     }
     bool includeItem(const QString& itemName) const override { return form_.printsItem(itemName.toUpper()); }
+    QString controlValue(const QString& itemName) override
+    {
+        return form_.kind_.printedText(itemName, WidgetPrintSource::controlValue(itemName));
+    }
     void beforePrintPass() override
     {
         if (auto* payee = qobject_cast<QComboBox*>(form_.boxWidget(form_.kind_.payeeNameBox()));
@@ -262,10 +269,11 @@ QString TfmBillForm::amountEntryText() const
     return inputJEXX->text();
 }
 
-void TfmBillForm::finishEditing()
+bool TfmBillForm::finishEditing()
 {
-    finishAmountEntry();
-    finishEntries();
+    const bool amountTaken = finishAmountEntry();
+    const bool entriesTaken = finishEntries();
+    return amountTaken && entriesTaken;
 }
 
 QWidget* TfmBillForm::buildBox(const BoxSpec& described)
@@ -352,9 +360,17 @@ void TfmBillForm::buildControls()
     tabs->addWidget(cbFirstTypeName);
     layout_->addWidget(tabPanel);
 
-    panelImgBg = new QWidget(this);
+    // A form taller or wider than the frame's work area scrolls its picture; the tabs and
+    // the commands above it stay in view.
+    pictureScroll_ = new QScrollArea(this);
+    pictureScroll_->setObjectName(QStringLiteral("pictureScroll"));
+    pictureScroll_->setFrameShape(QFrame::NoFrame);
+    pictureScroll_->setWidgetResizable(false);
+    pictureScroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout_->addWidget(pictureScroll_, 1);
+    panelImgBg = new QWidget;
     panelImgBg->setObjectName(QStringLiteral("panelImgBg"));
-    layout_->addWidget(panelImgBg);
+    pictureScroll_->setWidget(panelImgBg);
     bgImage = new QLabel(panelImgBg);
     bgImage->setObjectName(QStringLiteral("bgImage"));
     bgImage->move(0, 0);
@@ -370,11 +386,11 @@ void TfmBillForm::buildControls()
         connect(box, &QCheckBox::toggled, this, [this] { session_.edited(); });
     }
     if (!kind_.drawerPickerCaption.isEmpty()) {
-        auto* shape = new ShapeBox(kind_.drawerShape, Qt::DotLine, QStringLiteral("点击选取出票账户"), panelImgBg);
+        auto* shape = new ShapeBox(kind_.drawerShape, Qt::DotLine, kind_.drawerShapeHint, panelImgBg);
         shape->clicked = [this] { pickDrawer(); };
     }
     if (!kind_.payeePickerCaption.isEmpty()) {
-        auto* shape = new ShapeBox(kind_.payeeShape, Qt::DashDotLine, QStringLiteral("点击选取收款单位"), panelImgBg);
+        auto* shape = new ShapeBox(kind_.payeeShape, Qt::DashDotLine, kind_.payeeShapeHint, panelImgBg);
         shape->clicked = [this] { pickPayee(); };
     }
 
@@ -461,6 +477,7 @@ void TfmBillForm::buildOptionStrip()
         if (!described.choices.isEmpty()) {
             auto* choice = new QComboBox(shortbar);
             choice->setObjectName(described.name);
+            choice->setToolTip(described.hint);
             choice->addItems(described.choices);
             choices_.insert(described.name.toLower(), choice);
             (described.firstRow() ? first : second)->addWidget(new QLabel(described.caption, shortbar));
@@ -470,6 +487,7 @@ void TfmBillForm::buildOptionStrip()
         }
         auto* box = new QCheckBox(described.caption, shortbar);
         box->setObjectName(described.name);
+        box->setToolTip(described.hint);
         box->setChecked(described.stored);
         options_.insert(described.name.toLower(), box);
         (described.firstRow() ? first : second)->addWidget(box);
@@ -527,15 +545,18 @@ QToolButton* TfmBillForm::addToolButton(const QString& name, const QString& capt
     button->setText(caption);
     button->setToolTip(hint);
     button->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolBarCheck->addWidget(button);
+    toolBarCheck->layout()->addWidget(button);
     return button;
 }
 
 void TfmBillForm::buildToolBar()
 {
-    toolBarCheck = new QToolBar(this);
+    toolBarCheck = new QWidget(this);
     toolBarCheck->setObjectName(QStringLiteral("toolBarCheck"));
+    new FlowLayout(toolBarCheck);
     btUpOrDown = addToolButton(kind_.upDownButton, QStringLiteral("下"), {}, QStyle::SP_ArrowDown);
     btMoveXY = addToolButton(QStringLiteral("btMoveXY"), QStringLiteral("整体偏移"), QStringLiteral("打印整体偏移"),
                              QStyle::SP_ArrowRight);
@@ -563,13 +584,8 @@ void TfmBillForm::buildToolBar()
     // A command whose window the main window has not handed over stays disabled.
     for (QToolButton* button : {bt2CheckJZD, btSaveAs, btMoveXY, btDesign, btOpenCheck})
         button->setEnabled(false);
-    // QToolBar shows and hides the actions of its widgets, not the widgets.
-    for (QAction* action : toolBarCheck->actions()) {
-        if (toolBarCheck->widgetForAction(action) == bt2CheckJZD)
-            action->setVisible(kind_.convertsToDepositSlip);
-        if (toolBarCheck->widgetForAction(action) == btMultiPrintF)
-            action->setVisible(kind_.repeatPrint);
-    }
+    bt2CheckJZD->setVisible(kind_.convertsToDepositSlip);
+    btMultiPrintF->setVisible(kind_.repeatPrint);
     layout_->insertWidget(1, toolBarCheck);
 
     connect(btUpOrDown, &QToolButton::clicked, this, [this] { placeToolBar(!barAtBottom_); });
@@ -590,7 +606,8 @@ void TfmBillForm::buildToolBar()
     connect(btPrint1, &QToolButton::clicked, this, &TfmBillForm::printClick);
     connect(btPrintAndSave, &QToolButton::clicked, this, &TfmBillForm::printAndSaveClick);
     connect(btMultiPrintF, &QToolButton::clicked, this, &TfmBillForm::repeatPrintClick);
-    connect(btClose, &QToolButton::clicked, this, &QWidget::close);
+    // The frame around the form closes with it (and asks the form first).
+    connect(btClose, &QToolButton::clicked, this, [this] { frameWidget()->close(); });
 }
 
 void TfmBillForm::placeToolBar(bool bottom)
@@ -658,6 +675,7 @@ void TfmBillForm::openForm()
     buildCommonBlocks();
     loadedId_ = 0;
     templateChange();
+    markUnchanged();
 }
 
 void TfmBillForm::buildCommonBlocks()
@@ -675,6 +693,8 @@ void TfmBillForm::buildCommonBlocks()
 
 void TfmBillForm::templateChange()
 {
+    // Another template shows the same bill: one that had nothing to save still has not.
+    const bool unchanged = !hasUnsavedChanges();
     session_.templateChanged();
     const QString name = templateName();
     int id = 0;
@@ -694,6 +714,8 @@ void TfmBillForm::templateChange()
             QSignalBlocker block(tbcCheckTypeName);
             tbcCheckTypeName->setCurrentIndex(i);
         }
+    if (unchanged)
+        markUnchanged();
 }
 
 bool TfmBillForm::setCurrentCheckType(const QString& name)
@@ -790,13 +812,11 @@ void TfmBillForm::loadParam()
         return;
     }
 
-    const int tabHeight = tabPanel->sizeHint().height();
-    const int barHeight = toolBarCheck->sizeHint().height();
     panelImgBg->setFixedSize(width, height + kStripHeight);
     bgImage->setGeometry(0, 0, width, height);
     shortbar->setGeometry(0, height, width, kStripHeight);
     shortbar->show();
-    setFixedSize(width + 8, height + tabHeight + barHeight + kStripHeight + 35);
+    fitFrame();
 
     const QImage picture = templatePicture(context_.db(), context_.getRunPath(), imageFile);
     if (!picture.isNull())
@@ -895,18 +915,19 @@ void TfmBillForm::beginAmountEntry(QLineEdit* over)
     inputJEXX->setFocus();
 }
 
-void TfmBillForm::finishAmountEntry()
+bool TfmBillForm::finishAmountEntry()
 {
     if (finishing_)
-        return;
+        return true;
     finishing_ = true;
     inputJEXX->setText(normalizeAmount(inputJEXX->text()));
     if (entryTarget_ && !inputJEXX->isHidden())
         entryTarget_->setText(inputJEXX->text());
     entryTarget_ = nullptr;
-    setJEXX(inputJEXX->text());
+    const bool taken = setJEXX(inputJEXX->text());
     inputJEXX->hide();
     finishing_ = false;
+    return taken;
 }
 
 bool TfmBillForm::setJEXX(const QString& text)
@@ -916,8 +937,18 @@ bool TfmBillForm::setJEXX(const QString& text)
     const AmountEntry entry = readAmountEntry(text);
     if (entry.status != AmountEntry::Status::Ok) {
         context_.messages().show(entry.message(), kAmountCaption);
+        // Typing mirrored the refused text into the figures: every amount box goes back
+        // to the amount last taken, so paper and history never see the refused one.
+        applyAmount(readAmountEntry(acceptedAmount_));
         return false;
     }
+    applyAmount(entry);
+    return true;
+}
+
+void TfmBillForm::applyAmount(const AmountEntry& entry)
+{
+    acceptedAmount_ = entry.text;
     inputJEXX->setText(entry.text);
     const QString abbreviation = getMoneyCode();
     const bool byOptions = kind_.amountStyle == AmountStyle::CurrencyOptions;
@@ -932,7 +963,6 @@ bool TfmBillForm::setJEXX(const QString& text)
     setBoxText(QStringLiteral("zdJEXX"), amountFigures(entry.fen, wording));
     setBoxText(QStringLiteral("zdJEDX"), amountWords(entry.fen, wording));
     amountApplied(entry.fen);
-    return true;
 }
 
 void TfmBillForm::fillDigitBoxes(const QString& amount)
@@ -945,6 +975,7 @@ void TfmBillForm::fillDigitBoxes(const QString& amount)
 
 void TfmBillForm::clearAmount()
 {
+    acceptedAmount_.clear();
     inputJEXX->clear();
     fillDigitBoxes(QStringLiteral("0"));
     setBoxText(QStringLiteral("zdJEXX"), QString());
@@ -1381,11 +1412,14 @@ void TfmBillForm::afterSave(const BillValues& values)
     }
     session_.saved = true;
     updateTitle();
+    markUnchanged();
 }
 
 bool TfmBillForm::saveBill()
 {
-    finishEditing();
+    // A value the form refused has been told; nothing is stored until it is put right.
+    if (!finishEditing())
+        return false;
     BillValues values = valuesToSave();
     const bool written = session_.saveCommand(values, today());
     if (written)
@@ -1416,6 +1450,7 @@ void TfmBillForm::newClick()
     session_.saved = false;
     btSaveAs->setEnabled(false);
     updateTitle();
+    markUnchanged();
 }
 
 void TfmBillForm::copyClick()
@@ -1425,11 +1460,14 @@ void TfmBillForm::copyClick()
     setBoxText(QStringLiteral("zdPJBH"), QString());
     session_.saved = false;
     updateTitle();
+    // The copy holds what is stored already.
+    markUnchanged();
 }
 
 bool TfmBillForm::printBill(int copies)
 {
-    finishEditing();
+    if (!finishEditing())
+        return false;
     if (!PrintPrepare() || !PrinterTransBegin(copies))
         return false;
     SendCheckToPrinter();
@@ -1483,6 +1521,8 @@ void TfmBillForm::printClick()
 
 void TfmBillForm::printAndSaveClick()
 {
+    if (!finishEditing())
+        return;
     session_.announce = false;
     btPrintAndSave->setEnabled(false);
     printClick();
@@ -1498,6 +1538,8 @@ void TfmBillForm::printAndSaveClick()
 
 void TfmBillForm::repeatPrintClick()
 {
+    if (!finishEditing())
+        return;
     const QString answer = giveMeAnValue(this, QStringLiteral("输入重复打印的张数"), QStringLiteral("1"),
                                          QStringLiteral("integer"));
     if (answer.isEmpty())
@@ -1572,10 +1614,77 @@ void TfmBillForm::BrowseOldCheck(const QString& name, const QString& recordNumbe
     }
     session_.finishLoad(status);
     updateTitle();
+    markUnchanged();
     btSaveAs->setEnabled(session_.saved);
     if (isHidden())
         show();
     raise();
+}
+
+BillValues TfmBillForm::contentSnapshot() const
+{
+    // What the user can type or tick; the template and the currency are how the bill is
+    // shown, not what it says (a currency change shows in the amount's figures anyway).
+    BillValues content;
+    for (const BoxSpec& described : kind_.boxes) {
+        if (kind_.isDerived(described.name))
+            continue;
+        if (const auto* tick = qobject_cast<const QCheckBox*>(boxWidget(described.name)))
+            content.insert(described.name, tick->isChecked());
+        else
+            content.insert(described.name, boxText(described.name));
+    }
+    content.insert(ColumnSource::kTickItems, getItemCheckTitle());
+    content.insert(ColumnSource::kDate, SelDate->date());
+    return content;
+}
+
+void TfmBillForm::markUnchanged()
+{
+    unchangedContent_ = contentSnapshot();
+}
+
+bool TfmBillForm::hasUnsavedChanges() const
+{
+    return !session_.saved && contentSnapshot() != unchangedContent_;
+}
+
+QSize TfmBillForm::naturalSize() const
+{
+    const QMargins margins = layout_->contentsMargins();
+    const int width = panelImgBg->width();
+    return {width + margins.left() + margins.right(),
+            margins.top() + tabPanel->sizeHint().height() + layout_->spacing()
+                + toolBarCheck->layout()->heightForWidth(width) + layout_->spacing() + panelImgBg->height()
+                + margins.bottom()};
+}
+
+void TfmBillForm::fitFrame()
+{
+    const QSize natural = naturalSize();
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area) {
+        resize(natural);
+        return;
+    }
+    if (sub->isMaximized() || sub->isMinimized())
+        return;
+    const QMargins frame = sub->contentsMargins();
+    const QSize room = area->viewport()->size();
+    QSize wanted = natural + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // A scroll bar in one direction takes room from the other.
+    const int bar = pictureScroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pictureScroll_);
+    if (wanted.height() > room.height())
+        wanted.rwidth() += bar;
+    if (wanted.width() > room.width())
+        wanted.rheight() += bar;
+    wanted = wanted.boundedTo(room);
+    sub->resize(wanted);
+    // The whole frame stays inside the work area, its title bar above all.
+    const QPoint at(std::clamp(sub->x(), 0, std::max(0, room.width() - wanted.width())),
+                    std::clamp(sub->y(), 0, std::max(0, room.height() - wanted.height())));
+    sub->move(at);
 }
 
 QWidget* TfmBillForm::frameWidget()
@@ -1595,6 +1704,7 @@ void TfmBillForm::showEvent(QShowEvent* event)
     const QString section = kind_.formName.toUpper();
     frameWidget()->move(ini.readInteger(section, QStringLiteral("PositionX"), 0),
                         ini.readInteger(section, QStringLiteral("PositionY"), 0));
+    fitFrame();
     placeToolBar(ini.readString(section, QStringLiteral("PositionBar"), QStringLiteral("top")) == QLatin1String("bottom"));
     const int screenHeight = screen() ? screen()->geometry().height() : 768;
     const int lines = screenHeight <= 799 ? 23 : (screenHeight > 899 ? 50 : 35);
@@ -1607,18 +1717,28 @@ void TfmBillForm::showEvent(QShowEvent* event)
 void TfmBillForm::closeEvent(QCloseEvent* event)
 {
     if (hasTemplate()) {
+        // A refused value has been told and the last one taken stands.
         finishEditing();
-        if (session_.shouldAskOnClose(widgetText(boxWidget(kind_.payeeNameBox())), boxText(kind_.closeAlsoNeeds))
-            && context_.messages().ask(kind_.closeQuestion, kind_.closeCaption)) {
-            BillValues values = valuesToSave();
-            const BillSession::SaveOutcome outcome = session_.save(values, today());
-            if (outcome == BillSession::SaveOutcome::Failed) {
-                // The user was told why; the bill stays on screen.
+        if (hasUnsavedChanges()) {
+            switch (context_.messages().choose(kind_.closeQuestion, kind_.closeCaption)) {
+            case UserMessages::Answer::Cancel:
                 event->ignore();
                 return;
+            case UserMessages::Answer::No:
+                break;
+            case UserMessages::Answer::Yes: {
+                BillValues values = valuesToSave();
+                const BillSession::SaveOutcome outcome = session_.save(values, today());
+                if (outcome == BillSession::SaveOutcome::Failed) {
+                    // The user was told why; the bill stays on screen.
+                    event->ignore();
+                    return;
+                }
+                if (outcome == BillSession::SaveOutcome::Written)
+                    afterSave(values);
+                break;
             }
-            if (outcome == BillSession::SaveOutcome::Written)
-                afterSave(values);
+            }
         }
         if (positioned_) {
             IniFile& ini = context_.userIniFile();
@@ -1633,6 +1753,10 @@ void TfmBillForm::closeEvent(QCloseEvent* event)
     cache_.reset();
     context_.currentTemplateId = -1;
     event->accept();
+    // However the form was closed, its frame goes with it; a frame that is closing
+    // already takes this as done.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
 }
 
 bool TfmBillForm::eventFilter(QObject* watched, QEvent* event)

@@ -18,7 +18,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QTabBar;
-class QToolBar;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -94,8 +94,12 @@ public:
     void setBoxText(const QString& name, const QString& text);
     // The text of the amount entry box: the amount as the user typed it.
     QString amountEntryText() const;
-    // Finishes the amount entry and what the kind's own boxes hold, as before a print.
-    void finishEditing();
+    // Finishes the amount entry and what the kind's own boxes hold, as before a print;
+    // false when the form refused a value (it has said so, and the last value it took
+    // stands in every box that shows it).
+    bool finishEditing();
+    // Something was typed or ticked since the bill was opened, loaded or saved.
+    bool hasUnsavedChanges() const;
 
     // One print job of the bill on the form with the copy count; true when it reached
     // the printer.
@@ -127,8 +131,9 @@ protected:
     virtual void amountApplied(qint64 fen) { Q_UNUSED(fen); }
     // Shows the date of the picker in the date boxes.
     virtual void drawDate(const QDate& date);
-    // Finishes what the kind's own boxes hold before the bill is printed or saved.
-    virtual void finishEntries() {}
+    // Finishes what the kind's own boxes hold before the bill is printed or saved; false
+    // when one of them was refused.
+    virtual bool finishEntries() { return true; }
     // Before the counterparty picker opens.
     virtual void beforePicking() {}
     // After a template was loaded and every box placed from it.
@@ -159,7 +164,7 @@ protected:
     QDateEdit* datePicker() const { return SelDate; }
     QWidget* boxWidget(const QString& name) const { return boxes_.value(name.toLower()); }
     AppContext& context() { return context_; }
-    QToolBar* toolBar() const { return toolBarCheck; }
+    QWidget* toolBar() const { return toolBarCheck; }
     QToolButton* addToolButton(const QString& name, const QString& caption, const QString& hint, int icon);
 
     void showEvent(QShowEvent* event) override;
@@ -190,7 +195,8 @@ private:
     void updateTitle();
 
     void beginAmountEntry(QLineEdit* over);
-    void finishAmountEntry();
+    bool finishAmountEntry();
+    void applyAmount(const AmountEntry& entry);
     bool amountKey(QKeyEvent* event);
     void SelDateCloseUp();
     void currencyChange(const QString& text);
@@ -221,6 +227,11 @@ private:
     void convertClick();
     void pictureClick();
     BillValues currentValues() const;
+    BillValues contentSnapshot() const;
+    void markUnchanged();
+    // The size that shows the whole picture; the frame takes it as far as the work area allows.
+    QSize naturalSize() const;
+    void fitFrame();
     void applyValues(const BillValues& values);
     void afterSave(const BillValues& values);
     QDate today() const;
@@ -244,6 +255,8 @@ private:
     QHash<QString, QCheckBox*> options_; // by lower-case name
     QHash<QString, QComboBox*> choices_; // by lower-case name
     QLineEdit* entryTarget_ = nullptr;    // the box the amount entry writes back to
+    QString acceptedAmount_;              // the amount entry last taken
+    BillValues unchangedContent_;
     bool finishing_ = false;
     int lookingUp_ = 0;
     bool barAtBottom_ = false;
@@ -256,7 +269,8 @@ private:
     QWidget* panelImgBg = nullptr;
     QLabel* bgImage = nullptr;
     QWidget* shortbar = nullptr;
-    QToolBar* toolBarCheck = nullptr;
+    QWidget* toolBarCheck = nullptr;
+    QScrollArea* pictureScroll_ = nullptr;
     QLineEdit* inputJEXX = nullptr;
     QComboBox* cfgMoneyType = nullptr;
     QDateEdit* SelDate = nullptr;

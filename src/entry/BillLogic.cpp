@@ -402,9 +402,4 @@ std::optional<PreEnteredNumber> BillSession::pickNumber(const QString& number)
     return found;
 }
 
-bool BillSession::shouldAskOnClose(const QString& payeeText, const QString& wordsText) const
-{
-    return !saved && !payeeText.isEmpty() && !wordsText.isEmpty();
-}
-
 } // namespace slipcraft

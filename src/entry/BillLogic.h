@@ -150,8 +150,6 @@ public:
     void finishLoad(const QString& status);
     // Picking a pre-entered number; its row becomes the one the next save fills.
     std::optional<PreEnteredNumber> pickNumber(const QString& number);
-    // Whether closing should ask to save: changed, with a payee and words.
-    bool shouldAskOnClose(const QString& payeeText, const QString& wordsText) const;
 
 private:
     AppContext& context_;

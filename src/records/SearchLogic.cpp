@@ -67,6 +67,11 @@ QList<SearchKind> makeSearchKinds()
     SearchKind payment = searchKind(paymentSlipKind(), QStringLiteral("JKD"), QStringLiteral("现金缴款单查询"),
                                     QStringLiteral("缴款单"));
 
+    SearchKind custom =
+        searchKind(customFormKind(), QStringLiteral("DEF"), QStringLiteral("定制单查询"), QStringLiteral("定制单"));
+    withDrawer(custom, QStringLiteral("汇款/申请单位："), QStringLiteral("出票人全称"),
+               QStringLiteral("选择汇款或申请单位"));
+
     SearchKind remittance = searchKind(remittanceKind(), QStringLiteral("JWH"), QStringLiteral("境外汇款申请书查询"),
                                        QStringLiteral("境外汇款申请书"));
     withDrawer(remittance, QStringLiteral("汇款/申请单位："), QStringLiteral("汇款人名称"),
@@ -96,7 +101,7 @@ QList<SearchKind> makeSearchKinds()
     waybill.totalCaption = QStringLiteral("总费用汇总:￥");
     waybill.waybillExtras = true;
 
-    return {cheque, slip, transfer, payment, remittance, draft, waybill};
+    return {cheque, slip, transfer, payment, custom, remittance, draft, waybill};
 }
 
 // A LIKE pattern that finds the text itself: its "%", "_" and "\" are no wildcards.

@@ -101,7 +101,7 @@ struct BillCommand {
 const BillCommand kBillCommands[] = {
     {&chequeKind, "m_new_zp", true, "mZPSearch"},          {&depositSlipKind, "m_new_jzd", true, "mJZDSearch"},
     {&wireTransferKind, "m_new_dhd", false, "mDHDSearch"}, {&paymentSlipKind, "m_new_JKD", false, "mJKDSearch"},
-    {&customFormKind, "m_new_Def", true, nullptr},         {&acceptanceDraftKind, "m_new_cdhp", true, "mCDHPSearch"},
+    {&customFormKind, "m_new_Def", true, "mDEFSearch"},         {&acceptanceDraftKind, "m_new_cdhp", true, "mCDHPSearch"},
     {&remittanceKind, "m_new_JWH", true, "mJWHSearch"},    {&waybillKind, "m_new_kdd", true, "mKDDSearch"},
 };
 
@@ -201,7 +201,9 @@ void Tfm_Main::buildClientArea()
     panelColours.setColor(QPalette::Window, QColor(236, 244, 232));
     panalAd_->setPalette(panelColours);
     auto* panelLayout = new QVBoxLayout(panalAd_);
-    auto* header = new QHBoxLayout;
+    // The panel is narrow: the heading takes a line of its own, the link the next.
+    auto* header = new QVBoxLayout;
+    header->setSpacing(0);
     auto* title = new QLabel(QStringLiteral("在线服务中心"), panalAd_);
     QFont bold = title->font();
     bold.setBold(true);
@@ -210,8 +212,7 @@ void Tfm_Main::buildClientArea()
     lbHide->setObjectName(QStringLiteral("lbHide"));
     connect(lbHide, &QLabel::linkActivated, this, &Tfm_Main::lbHideClick);
     header->addWidget(title);
-    header->addStretch();
-    header->addWidget(lbHide);
+    header->addWidget(lbHide, 0, Qt::AlignRight);
     panelLayout->addLayout(header);
     auto* text = new QLabel(QString::fromUtf8(kOnlinePanelText), panalAd_);
     text->setWordWrap(true);
@@ -281,12 +282,14 @@ void Tfm_Main::buildCommands()
     addCommand(bills, QStringLiteral("关闭所有填开单据"), QStringLiteral("m_CloseALL"), true);
 
     QMenu* history = bar->addMenu(QStringLiteral("历史开票管理(&S)"));
-    addCommand(history, QStringLiteral("支票管理(&Z)"), QStringLiteral("mZPSearch"), false);
-    addCommand(history, QStringLiteral("进帐单管理(&J) "), QStringLiteral("mJZDSearch"), false);
-    addCommand(history, QStringLiteral("电汇单管理(&D)"), QStringLiteral("mDHDSearch"), false);
+    // Every bill the program fills has its history here.
+    addCommand(history, QStringLiteral("支票管理(&Z)"), QStringLiteral("mZPSearch"), true);
+    addCommand(history, QStringLiteral("进帐单管理(&J) "), QStringLiteral("mJZDSearch"), true);
+    addCommand(history, QStringLiteral("电汇单管理(&D)"), QStringLiteral("mDHDSearch"), true);
     addCommand(history, QStringLiteral("承兑汇票管理"), QStringLiteral("mCDHPSearch"), true);
-    addCommand(history, QStringLiteral("境外汇款申请书管理"), QStringLiteral("mJWHSearch"), false);
-    addCommand(history, QStringLiteral("现金缴款单管理"), QStringLiteral("mJKDSearch"), false);
+    addCommand(history, QStringLiteral("境外汇款申请书管理"), QStringLiteral("mJWHSearch"), true);
+    addCommand(history, QStringLiteral("现金缴款单管理"), QStringLiteral("mJKDSearch"), true);
+    addCommand(history, QStringLiteral("定制单管理"), QStringLiteral("mDEFSearch"), true);
     addCommand(history, QStringLiteral("快递单管理"), QStringLiteral("mKDDSearch"), true);
 
     QMenu* system = bar->addMenu(QStringLiteral("系统管理(&M)"));
@@ -336,7 +339,7 @@ void Tfm_Main::buildCommands()
     for (QMenu* menu : bar->findChildren<QMenu*>())
         menu->setToolTipsVisible(true);
 
-    connectCommand(QStringLiteral("m_CloseALL"), &Tfm_Main::closeAllEntryWindows);
+    connectCommand(QStringLiteral("m_CloseALL"), [this] { closeAllEntryWindows(); });
     for (const BillCommand& bill : kBillCommands) {
         const BillKind& kind = bill.kind();
         connectCommand(QString::fromLatin1(bill.component),
@@ -580,10 +583,8 @@ void Tfm_Main::InitBackGround(bool on)
 
 QWidget* Tfm_Main::openEntryWindow(const std::function<QWidget*()>& create, bool singleWindowRule)
 {
-    if (singleWindowRule && !mdiArea_->subWindowList().isEmpty()) {
-        context_.messages().show(QStringLiteral("请先关闭打开的单据！"), QStringLiteral("提示"));
+    if (singleWindowRule && !closeAllEntryWindows())
         return nullptr;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QWidget* window = create();
     if (window) {
@@ -599,23 +600,35 @@ QWidget* Tfm_Main::openEntryWindow(const std::function<QWidget*()>& create, bool
     return window;
 }
 
-void Tfm_Main::closeAllEntryWindows()
+bool Tfm_Main::closeAllEntryWindows()
 {
-    mdiArea_->closeAllSubWindows();
+    // One at a time: a bill whose question was answered Cancel stays, and so do the rest.
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        if (!window->close())
+            return false;
+    return true;
 }
 
 TfmBillForm* Tfm_Main::billForm(const BillKind& kind) const
 {
-    return billForms_.value(&kind);
+    TfmBillForm* form = billForms_.value(&kind);
+    // A closed form only waits to be deleted.
+    return form && !form->isHidden() ? form : nullptr;
 }
 
 TfmBillForm* Tfm_Main::openBillForm(const BillKind& kind, bool singleWindowRule)
 {
+    // The form already open comes to the front, with everything typed into it.
+    if (TfmBillForm* open = billForm(kind)) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
+            frame->showNormal();
+            mdiArea_->setActiveSubWindow(frame);
+        }
+        return open;
+    }
     bool created = false;
     QWidget* shown = openEntryWindow(
         [this, &kind, &created]() -> QWidget* {
-            if (TfmBillForm* open = billForm(kind))
-                return open;
             TfmBillForm* form = newBillForm(context_, kind);
             // Without a usable template the form has said so and closes itself.
             if (!form->hasTemplate())
@@ -677,7 +690,8 @@ bool Tfm_Main::openStoredBill(const BillKind& kind, const QString& templateName,
             context_.messages().show(QStringLiteral("请先关闭正在编辑的单据模块！"), QStringLiteral("提示"));
             return false;
         }
-        closeAllEntryWindows();
+        if (!closeAllEntryWindows())
+            return false;
     }
     TfmBillForm* form = billForm(kind);
     if (!form) {
@@ -1024,7 +1038,8 @@ void Tfm_Main::mRestartMeClick()
 {
     if (!context_.alert(QStringLiteral("确定要重开软件吗?"), QStringLiteral("重启软件"), true))
         return;
-    closeAllEntryWindows();
+    if (!closeAllEntryWindows())
+        return;
     QStringList arguments = QCoreApplication::arguments().mid(1);
     arguments.removeAll(QStringLiteral("--quit-after-start"));
     arguments.removeAll(QStringLiteral("--timings"));
@@ -1040,8 +1055,9 @@ void Tfm_Main::ExitSystemClick()
 {
     if (!context_.messages().ask(exitQuestion(context_.userIniFile()), QStringLiteral("确认")))
         return;
-    close();
-    QCoreApplication::quit();
+    // A bill kept open by its own question keeps the program running.
+    if (close())
+        QCoreApplication::quit();
 }
 
 void Tfm_Main::refreshClick()
@@ -1068,7 +1084,13 @@ bool Tfm_Main::eventFilter(QObject* watched, QEvent* event)
 
 void Tfm_Main::closeEvent(QCloseEvent* event)
 {
-    // Closing never fails: whatever goes wrong while releasing is of no use to report.
+    // Each changed bill asks first; Cancel on any of them keeps everything open.
+    if (!closeAllEntryWindows()) {
+        event->ignore();
+        return;
+    }
+    // Past this point closing never fails: whatever goes wrong while releasing is of no
+    // use to report.
     TimerSystem.stop();
     context_.shutDown();
     event->accept();

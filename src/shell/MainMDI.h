@@ -54,12 +54,17 @@ public:
     bool onlinePanelVisible() const;
     bool firstUseNotesVisible() const;
 
-    // Opens an entry window inside the frame. With the single-window rule, nothing
-    // opens while any entry window is open. Returns the window shown, or null.
+    // Opens an entry window inside the frame. With the single-window rule the open entry
+    // windows close first (a changed bill asks whether to save it); when one stays open,
+    // nothing opens. Returns the window shown, or null.
     QWidget* openEntryWindow(const std::function<QWidget*()>& create, bool singleWindowRule);
     // The entry form of a bill kind, created when it is not open (at most one each).
-    // Returns the form shown, or null when the rule or a missing template stopped it.
+    // Returns the form shown, or null when a bill that stayed open or a missing template
+    // stopped it.
     TfmBillForm* openBillForm(const BillKind& kind, bool singleWindowRule);
+    // Closes every entry window, each asking about its unsaved bill; false when one of
+    // them stays open.
+    bool closeAllEntryWindows();
     // The open form of a bill kind; null when none is open.
     TfmBillForm* billForm(const BillKind& kind) const;
     // A bill type's history search, shown modally; prepare runs before it shows.
@@ -94,7 +99,6 @@ private:
     void showClock();
     void TimerSystemTimer();
 
-    void closeAllEntryWindows();
     void openPersonManager(const QString& kind);
     void PersonalInfoManageClick();
     void defaultDrawerChanged();

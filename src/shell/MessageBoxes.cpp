@@ -48,4 +48,17 @@ bool MessageBoxes::ask(const QString& text, const QString& caption, Icon icon)
     return exec(text, caption, icon, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+UserMessages::Answer MessageBoxes::choose(const QString& text, const QString& caption, Icon icon)
+{
+    // Escape and the window's close button answer Cancel.
+    switch (exec(text, caption, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 } // namespace slipcraft

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QFocusEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,15 +95,52 @@ protected:
     {
         return kind().amountEntryWritesBack ? kind().amountEntryBoxes.first() : QStringLiteral("金额");
     }
-    // An amount as the kind takes it; a waybill's close question needs the receiver's
-    // contact where a bank bill's needs the words of its amount.
+    // A box that shows what the bill holds once its amount (the waybill: its receiver's
+    // contact) was entered.
+    QString filledBox() const
+    {
+        if (!kind().bankBill)
+            return QStringLiteral("zdSKRLXR");
+        return kind().amountEntryWritesBack ? QStringLiteral("TOTALJEDX") : QStringLiteral("zdJEDX");
+    }
+    // An amount as the kind takes it; a waybill gets its receiver's contact instead.
     bool enterAmount(TfmBillForm& form, const QString& amount)
     {
         if (kind().amountEntryWritesBack)
             form.setBoxText(amountKey(), amount);
         if (!kind().bankBill)
-            form.setBoxText(kind().closeAlsoNeeds, QStringLiteral("联系人丙"));
+            form.setBoxText(filledBox(), QStringLiteral("联系人丙"));
         return form.setJEXX(amount);
+    }
+    // Types an amount the way a clerk does: into the entry box with Enter on the bank bills
+    // that mirror it, into the amount boxes of the remittance, into the waybill's amount box.
+    void typeAmount(TfmBillForm& form, const QString& text)
+    {
+        if (!kind().bankBill || kind().amountEntryWritesBack) {
+            form.setBoxText(kind().bankBill ? amountKey() : QStringLiteral("zdJEDX1"), text);
+            form.finishEditing();
+            return;
+        }
+        auto* entry = form.findChild<QLineEdit*>(QStringLiteral("inputJEXX"));
+        entry->selectAll();
+        QTest::keyClicks(entry, text);
+        QTest::keyClick(entry, Qt::Key_Return);
+    }
+    // What each kind refuses to take as its amount: the waybill's amount in a format of
+    // digit positions must be figures.
+    QString refusedAmount() const { return kind().bankBill ? QStringLiteral("1000000000") : QStringLiteral("abc"); }
+    // Every box that shows the amount: figures, words, digit boxes and their twins.
+    QStringList amountBoxes() const
+    {
+        static const QRegularExpression shows(
+            QStringLiteral("^((zd|cg|zdDX)(JEXX|JEDX|YY|QW|BW|SW|WY|QY|BY|SY|Y|J|F)|XIANHJE|GOUHJE|QITAJE|TOTALJEXX|"
+                           "TOTALJEDX|zdJEDX1)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        QStringList names;
+        for (const BoxSpec& box : kind().boxes)
+            if (shows.match(box.name).hasMatch())
+                names << box.name;
+        return names;
     }
     // The stored amount, whatever figures the kind stores it in, in fen.
     qint64 storedFen(const QVariant& stored) const { return amountToFen(normalizeAmount(stored.toString())).value_or(-1); }
@@ -274,9 +312,124 @@ TEST_P(BillFormTest, SaveButtonStoresTheBill)
     const int serial = form->session().recordNumber;
     auto again = open(kind());
     again->BrowseOldCheck(QString(), QString::number(serial));
-    EXPECT_FALSE(form->boxText(kind().closeAlsoNeeds).isEmpty());
-    EXPECT_EQ(again->boxText(kind().closeAlsoNeeds), form->boxText(kind().closeAlsoNeeds));
+    EXPECT_FALSE(form->boxText(filledBox()).isEmpty());
+    EXPECT_EQ(again->boxText(filledBox()), form->boxText(filledBox()));
     EXPECT_EQ(again->session().history, kind().writesUsedStatus || !kind().hasStatus);
+}
+
+// A value the form refuses is told, and every box that shows the amount goes back to the
+// amount last taken (or all are empty): no page and no stored row ever carries it.
+TEST_P(BillFormTest, ARefusedAmountNeverReachesPaperOrHistory)
+{
+    auto form = open(kind());
+    form->setInComp(QStringLiteral("收款单位甲"));
+    if (!kind().bankBill) {
+        auto* format = form->findChild<QComboBox*>(QStringLiteral("cfgJEDXFormat"));
+        ASSERT_NE(format, nullptr);
+        format->setCurrentText(QStringLiteral("00000.00  限万位到分"));
+    }
+    const QStringList boxes = amountBoxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    auto shown = [&] {
+        QStringList texts;
+        for (const QString& name : boxes)
+            texts << form->boxText(name);
+        return texts;
+    };
+    typeAmount(*form, QStringLiteral("12"));
+    const QStringList taken = shown();
+    ASSERT_TRUE(std::any_of(taken.begin(), taken.end(), [](const QString& t) { return !t.isEmpty(); })) << taken.join('|').toStdString();
+    ASSERT_TRUE(messages.messages.isEmpty()) << messages.texts().join('|').toStdString();
+
+    typeAmount(*form, refusedAmount());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_FALSE(messages.messages[0].question);
+    const QStringList after = shown();
+    const bool allEmpty = std::all_of(after.begin(), after.end(), [](const QString& t) { return t.isEmpty(); });
+    EXPECT_TRUE(after == taken || allEmpty) << after.join('|').toStdString();
+
+    const auto carriesRefused = [this](const QString& text) {
+        QString plain = text;
+        plain.remove(QLatin1Char(','));
+        return plain.contains(refusedAmount()) || plain.contains(QStringLiteral("壹拾亿"));
+    };
+    RecordingPrinter printer;
+    SinglePrinterService service(printer);
+    context.setPrintService(&service);
+    ASSERT_TRUE(form->printBill(1));
+    context.setPrintService(nullptr);
+    for (const PrintEvent& e : printer.texts())
+        EXPECT_FALSE(carriesRefused(e.text)) << e.text.toStdString();
+
+    messages.messages.clear();
+    ASSERT_TRUE(form->saveBill()) << messages.texts().join('|').toStdString();
+    const std::optional<BillValues> row = BillStore(db(), kind()).load(form->session().recordNumber);
+    ASSERT_TRUE(row);
+    for (const QVariant& value : row->values())
+        EXPECT_FALSE(carriesRefused(value.toString())) << value.toString().toStdString();
+}
+
+// A refused amount typed last stops print and save: nothing goes out in place of it.
+TEST_P(BillFormTest, PrintAndSaveStopAtARefusedAmount)
+{
+    auto form = open(kind());
+    form->setInComp(QStringLiteral("收款单位甲"));
+    if (!kind().bankBill)
+        form->findChild<QComboBox*>(QStringLiteral("cfgJEDXFormat"))->setCurrentText(QStringLiteral("00000.00  限万位到分"));
+    form->setBoxText(kind().bankBill ? (kind().amountEntryWritesBack ? amountKey() : QStringLiteral("zdJEXX"))
+                                     : QStringLiteral("zdJEDX1"),
+                     refusedAmount());
+    if (kind().bankBill && !kind().amountEntryWritesBack)
+        form->findChild<QLineEdit*>(QStringLiteral("inputJEXX"))->setText(refusedAmount());
+    RecordingPrinter printer;
+    SinglePrinterService service(printer);
+    context.setPrintService(&service);
+    EXPECT_FALSE(form->printBill(1));
+    context.setPrintService(nullptr);
+    EXPECT_TRUE(printer.events.isEmpty());
+    EXPECT_EQ(messages.messages.size(), 1);
+    // Told once; the value last taken stands and now prints and saves.
+    EXPECT_TRUE(form->saveBill());
+    EXPECT_EQ(rows(kind()), 1);
+}
+
+// Closing asks only about what was typed: an untouched or reopened bill closes quietly;
+// a typed one asks the form's own question, where Cancel keeps it, No drops it and Yes
+// stores it.
+TEST_P(BillFormTest, ClosingAsksOnlyAboutWhatWasTyped)
+{
+    {
+        auto untouched = open(kind());
+        EXPECT_TRUE(untouched->close());
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.texts().join('|').toStdString();
+    }
+    auto typed = open(kind());
+    typed->setBoxText(kind().payeeNameBox(), QStringLiteral("收款单位甲"));
+    EXPECT_TRUE(typed->hasUnsavedChanges());
+    messages.choice = UserMessages::Answer::Cancel;
+    EXPECT_FALSE(typed->close());
+    EXPECT_EQ(messages.texts(), QStringList{kind().closeQuestion});
+    EXPECT_EQ(messages.messages[0].caption, kind().closeCaption);
+    EXPECT_EQ(typed->boxText(kind().payeeNameBox()), QStringLiteral("收款单位甲"));
+    messages.choice = UserMessages::Answer::No;
+    EXPECT_TRUE(typed->close());
+    EXPECT_EQ(rows(kind()), 0);
+
+    auto stored = open(kind());
+    stored->setBoxText(kind().payeeNameBox(), QStringLiteral("收款单位乙"));
+    ASSERT_TRUE(enterAmount(*stored, QStringLiteral("10")));
+    messages.choice = UserMessages::Answer::Yes;
+    EXPECT_TRUE(stored->close());
+    ASSERT_EQ(rows(kind()), 1);
+    const int serial = db().scalar(QStringLiteral("select max(流水号) from %1").arg(kind().historyTable)).toInt();
+
+    messages.messages.clear();
+    auto reopened = open(kind());
+    reopened->BrowseOldCheck(QString(), QString::number(serial));
+    EXPECT_EQ(reopened->boxText(kind().payeeNameBox()), QStringLiteral("收款单位乙"));
+    EXPECT_FALSE(reopened->hasUnsavedChanges());
+    EXPECT_TRUE(reopened->close());
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BillFormTest, ::testing::ValuesIn(billKinds()), kindName);
@@ -382,6 +535,46 @@ TEST_F(BankFormRulesTest, ChequeConvertsIntoADepositSlip)
     EXPECT_EQ(slip->boxText(QStringLiteral("zdOutBank")), QStringLiteral("填写的银行"));
     EXPECT_EQ(slip->boxText(QStringLiteral("zdOutBankAcct")), QStringLiteral("9999"));
     EXPECT_EQ(slip->sender(), nullptr);
+}
+
+// The wire transfer's paper prints "省" and "市/县" after its boxes: the printed values
+// leave those words off, and only those.
+TEST_F(BankFormRulesTest, WireTransferPrintsPlacesWithoutThePapersWords)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"zdOutProv", "广东省", "广东"},
+        {"zdOutCity", "广州市", "广州"},
+        {"zdInProv", "北京市", "北京"},
+        {"zdInCity", "东城区", "东城区"},
+    };
+    auto form = open(wireTransferKind());
+    for (const Case& c : cases)
+        form->setBoxText(QString::fromLatin1(c.box), QString::fromUtf8(c.typed));
+    RecordingPrinter printer;
+    SinglePrinterService service(printer);
+    context.setPrintService(&service);
+    ASSERT_TRUE(form->printBill(1));
+    context.setPrintService(nullptr);
+    QStringList printed;
+    for (const PrintEvent& e : printer.texts())
+        printed << e.text;
+    for (const Case& c : cases)
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(c.printed))) << c.box << " " << printed.join('|').toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("广东省")));
+    // The box and its history keep what was typed.
+    EXPECT_EQ(form->boxText(QStringLiteral("zdOutProv")), QStringLiteral("广东省"));
+    EXPECT_EQ(wireTransferKind().printedText(QStringLiteral("zdInComp"), QStringLiteral("某某市")), QStringLiteral("某某市"));
+    EXPECT_EQ(chequeKind().printedText(QStringLiteral("zdInProv"), QStringLiteral("广东省")), QStringLiteral("广东省"));
+    const BillKind& transfer = wireTransferKind();
+    EXPECT_EQ(transfer.printedText(QStringLiteral("ZDINPROV"), QStringLiteral("广西壮族自治区")), QStringLiteral("广西壮族自治区"));
+    EXPECT_EQ(transfer.printedText(QStringLiteral("zdInProv"), QStringLiteral("省")), QStringLiteral("省"));
+    EXPECT_EQ(transfer.printedText(QStringLiteral("cgInCity"), QStringLiteral("长白县")), QStringLiteral("长白"));
+    EXPECT_EQ(customFormKind().printedText(QStringLiteral("zdThirdProv"), QStringLiteral("浙江省")), QStringLiteral("浙江"));
 }
 
 TEST_F(BankFormRulesTest, WireTransferConvertsWithItsTexts)
@@ -517,15 +710,28 @@ TEST_F(BankFormRulesTest, AcceptanceDraftStoresTheDateItsDueDateWordsName)
     ASSERT_TRUE(draft->saveBill());
     EXPECT_TRUE(stored("到期日期").isNull());
 
+    // A due date the form cannot read is refused before anything is stored, and the box
+    // goes back to the due date it held.
+    due->setEditText(QStringLiteral("+30"));
+    emit due->lineEdit()->returnPressed();
+    const QString taken = due->currentText();
     messages.messages.clear();
     due->setEditText(QStringLiteral("abc"));
     draft->session().edited();
+    EXPECT_FALSE(draft->saveBill());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("请输入正确的日期格式")));
+    EXPECT_EQ(due->currentText(), taken);
+    EXPECT_TRUE(stored("到期日期").isNull());
+
+    // Words that name no date are stored as typed, and the reminder's date stays empty.
+    messages.messages.clear();
+    due->setEditText(QStringLiteral("某年某月"));
     ASSERT_TRUE(draft->saveBill());
     const QStringList told = messages.texts();
-    ASSERT_EQ(told.size(), 3);
-    EXPECT_TRUE(told[0].startsWith(QStringLiteral("请输入正确的日期格式")));
-    EXPECT_TRUE(told[1].startsWith(QStringLiteral("到期日期保存失败,可能影响到期提醒,")));
-    EXPECT_EQ(told[2], acceptanceDraftKind().editedMessage);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("到期日期保存失败,可能影响到期提醒,")));
+    EXPECT_EQ(told[1], acceptanceDraftKind().editedMessage);
     EXPECT_TRUE(stored("到期日期").isNull());
 }
 
@@ -689,7 +895,10 @@ TEST_F(WaybillTest, AmountBoxKeepsItsFiguresWhateverItShows)
     amount->setText(QStringLiteral("1,234"));
     focus(amount, false);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("请输入有效数字，例如：116.5。 不接受全角数字,请尽量用小键盘输入~")});
-    EXPECT_EQ(amount->text(), QStringLiteral("1,234"));
+    // The refused figures never print: the amount last taken stands, in the chosen format.
+    EXPECT_EQ(amount->text(), QStringLiteral("壹仟贰佰叁拾肆元伍角整"));
+    focus(amount, true);
+    EXPECT_EQ(amount->text(), QStringLiteral("1234.5"));
 }
 
 TEST_F(WaybillTest, MobileMergesIntoTheReceiversTelephone)

@@ -86,6 +86,10 @@ TEST_F(ChequeFormTest, AmountBoxesWordsAndFiguresAgree)
 {
     TfmCheckZP form(context);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
+    // The cheque's paper prints "人民币" before the words: its template leaves it out.
+    ASSERT_TRUE(form.setJEXX(QStringLiteral("5")));
+    EXPECT_EQ(text(&form, QStringLiteral("zdJEDX")), QStringLiteral("伍元整"));
+    qobject_cast<QCheckBox*>(findNamedControl(&form, QStringLiteral("cfgJEDXRMBChecked")))->setChecked(true);
     struct Case {
         QString typed;
         QString figures;
@@ -172,7 +176,7 @@ TEST_F(ChequeFormTest, HistoryChequeIsReloadedWithItsTickItems)
     form.BrowseOldCheck(QStringLiteral("转账支票"), QStringLiteral("1"));
     EXPECT_FALSE(a->isChecked());
     EXPECT_TRUE(b->isChecked());
-    EXPECT_EQ(text(&form, QStringLiteral("zdJEDX")), QStringLiteral("人民币陆拾陆元整"));
+    EXPECT_EQ(text(&form, QStringLiteral("zdJEDX")), QStringLiteral("陆拾陆元整"));
     EXPECT_EQ(text(&form, QStringLiteral("cgInComp")), QStringLiteral("乙"));
     EXPECT_EQ(text(&form, QStringLiteral("cgNian")), QStringLiteral("2025"));
     EXPECT_TRUE(form.session().history);
@@ -220,7 +224,7 @@ TEST_F(ChequePrintTest, EveryItemLandsAtItsTemplatePosition)
         {QStringLiteral("ZDRI"), QStringLiteral("壹拾伍")},     {QStringLiteral("ZDOUTBANK"), QStringLiteral("工商银行")},
         {QStringLiteral("ZDOUTBANKACCT"), QStringLiteral("0200123")},
         {QStringLiteral("ZDINCOMP"), QStringLiteral("北京某某贸易有限公司")},
-        {QStringLiteral("ZDJEDX"), QStringLiteral("人民币壹仟贰佰叁拾肆元伍角整")},
+        {QStringLiteral("ZDJEDX"), QStringLiteral("壹仟贰佰叁拾肆元伍角整")},
         {QStringLiteral("ZDWY"), QStringLiteral("￥")},         {QStringLiteral("ZDQY"), QStringLiteral("1")},
         {QStringLiteral("ZDBY"), QStringLiteral("2")},          {QStringLiteral("ZDSY"), QStringLiteral("3")},
         {QStringLiteral("ZDY"), QStringLiteral("4")},           {QStringLiteral("ZDJ"), QStringLiteral("5")},

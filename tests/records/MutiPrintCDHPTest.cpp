@@ -489,13 +489,16 @@ TEST(DraftBatchInTheMainWindow, OutlivesTheFormAndOpensItToPrint)
     printer.setOutputFile(dir.filePath(QStringLiteral("one.pdf")));
     SinglePrinterService service(printer);
     context.setPrintService(&service);
+    // The draft form makes room: a typed wire transfer asks first, and Cancel keeps it.
     window.command(QStringLiteral("m_new_dhd"))->trigger();
+    window.billForm(wireTransferKind())->setInComp(QStringLiteral("乙"));
     messages.messages.clear();
+    messages.choice = UserMessages::Answer::Cancel;
     EXPECT_EQ(batch->printListed().outcome, BatchPrintResult::Outcome::NotStarted);
-    EXPECT_EQ(messages.texts().value(0), QStringLiteral("请先关闭打开的单据！"));
+    EXPECT_EQ(messages.texts().value(0), QStringLiteral("是否保存该电汇单？"));
+    ASSERT_TRUE(window.billForm(wireTransferKind()));
 
-    window.command(QStringLiteral("m_CloseALL"))->trigger();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    messages.choice = UserMessages::Answer::No;
     EXPECT_EQ(batch->printListed().outcome, BatchPrintResult::Outcome::Printed) << printer.errorText().toStdString();
     ASSERT_TRUE(window.billForm(acceptanceDraftKind()));
     EXPECT_EQ(window.billForm(acceptanceDraftKind())->boxText(QStringLiteral("zdInComp")), QStringLiteral("甲"));

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -321,19 +322,28 @@ TEST_F(MainWindowCommands, OnlinePanelHiddenForTheDay)
     EXPECT_FALSE(open()->onlinePanelVisible());
 }
 
+// Under the single-window rule the open entry windows make room for the new one; a
+// window that will not close (its bill's question answered Cancel) keeps it from opening.
 TEST_F(MainWindowCommands, SingleWindowRuleAndCloseAll)
 {
     auto window = open();
     EXPECT_NE(window->openEntryWindow(plainEntryWindow, true), nullptr);
-    EXPECT_EQ(window->openEntryWindow(plainEntryWindow, true), nullptr);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("请先关闭打开的单据！")});
-    EXPECT_EQ(on->messages.messages[0].caption, QStringLiteral("提示"));
+    EXPECT_NE(window->openEntryWindow(plainEntryWindow, true), nullptr);
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(texts().isEmpty());
     EXPECT_NE(window->openEntryWindow(plainEntryWindow, false), nullptr);
     EXPECT_EQ(window->mdiArea()->subWindowList().size(), 2);
 
     window->command(QStringLiteral("m_CloseALL"))->trigger();
     EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
-    EXPECT_NE(window->openEntryWindow(plainEntryWindow, true), nullptr);
+
+    struct StaysOpen : QWidget {
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
+    EXPECT_NE(window->openEntryWindow([] { return new StaysOpen; }, true), nullptr);
+    EXPECT_EQ(window->openEntryWindow(plainEntryWindow, true), nullptr);
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(texts().isEmpty());
 }
 
 TEST_F(MainWindowCommands, CacheResetReportsAndClosesEntryWindows)
@@ -431,8 +441,8 @@ TEST_F(MainWindowCommands, RepairCommandSaysItIsNotBuilt)
 }
 
 // Each bill form opens from its command at most once; the deposit slip and the custom
-// form keep the single-window rule, the wire transfer does not; the cheque converts into
-// the deposit slip, which it opens beside itself.
+// form keep the single-window rule (a typed cheque asks before it makes room), the wire
+// transfer does not; the cheque converts into the deposit slip, which it opens beside itself.
 TEST(MainWindowBillForms, OpenOncePerKindAndConvertIntoTheSlip)
 {
     TempHome home;
@@ -445,9 +455,12 @@ TEST(MainWindowBillForms, OpenOncePerKindAndConvertIntoTheSlip)
     ASSERT_EQ(area->subWindowList().size(), 1);
     TfmBillForm* cheque = window.billForm(chequeKind());
     ASSERT_NE(cheque, nullptr);
+    cheque->setInComp(QStringLiteral("收款单位乙"));
+    on.messages.choice = UserMessages::Answer::Cancel;
     window.command(QStringLiteral("m_new_jzd"))->trigger();
-    EXPECT_EQ(on.messages.texts(), QStringList{QStringLiteral("请先关闭打开的单据！")});
+    EXPECT_EQ(on.messages.texts(), QStringList{QStringLiteral("是否保存该支票？")});
     EXPECT_EQ(window.billForm(depositSlipKind()), nullptr);
+    EXPECT_EQ(window.billForm(chequeKind()), cheque);
 
     window.command(QStringLiteral("m_new_dhd"))->trigger();
     window.command(QStringLiteral("m_new_dhd"))->trigger();
@@ -463,6 +476,7 @@ TEST(MainWindowBillForms, OpenOncePerKindAndConvertIntoTheSlip)
     EXPECT_EQ(slip->boxText(QStringLiteral("zdInComp")), QStringLiteral("收款单位乙"));
 
     // A closed form is gone with its window; the command opens a fresh one.
+    on.messages.choice = UserMessages::Answer::No;
     window.command(QStringLiteral("m_CloseALL"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(area->subWindowList().isEmpty());

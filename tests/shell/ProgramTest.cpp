@@ -275,7 +275,7 @@ TEST_F(ProgramTest, PrintFillsTheChequeFromJsonAndSavesOnlyWhenAsked)
     QStringList pastedWords;
     for (const pdfreader::Word& word : pdfreader::words(pdf))
         pastedWords << word.text;
-    EXPECT_TRUE(pastedWords.contains(QStringLiteral("人民币壹仟贰佰叁拾肆元伍角整"))) << pastedWords.join(' ').toStdString();
+    EXPECT_TRUE(pastedWords.contains(QStringLiteral("壹仟贰佰叁拾肆元伍角整"))) << pastedWords.join(' ').toStdString();
     EXPECT_TRUE(pastedWords.contains(QStringLiteral("￥1,234.50"))) << pastedWords.join(' ').toStdString();
     slipcraft::Database db(home.filePath(QStringLiteral("Data/EPData.ini")), QStringLiteral("program-print-amount"));
     EXPECT_EQ(db.scalar(QStringLiteral("select 金额 from DataZPTable where 流水号=2")).toString(), QStringLiteral("1234.5"));

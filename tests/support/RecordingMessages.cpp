@@ -11,6 +11,12 @@ bool RecordingMessages::ask(const QString& text, const QString& caption, Icon ic
     return answer;
 }
 
+RecordingMessages::Answer RecordingMessages::choose(const QString& text, const QString& caption, Icon icon)
+{
+    messages.append({text, caption, icon, true});
+    return choice.value_or(answer ? Answer::Yes : Answer::No);
+}
+
 QStringList RecordingMessages::texts() const
 {
     QStringList shown;

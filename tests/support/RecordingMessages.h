@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Records what the logic would have shown; answers questions with a preset answer.
 class RecordingMessages final : public slipcraft::UserMessages {
 public:
@@ -18,10 +20,13 @@ public:
 
     void show(const QString& text, const QString& caption, Icon icon) override;
     bool ask(const QString& text, const QString& caption, Icon icon) override;
+    // Records a question like ask(); answers choice when set, else Yes or No as answer says.
+    Answer choose(const QString& text, const QString& caption, Icon icon) override;
 
     // The texts shown, in order.
     QStringList texts() const;
 
     QList<Message> messages;
     bool answer = false;
+    std::optional<Answer> choice;
 };

@@ -93,26 +93,37 @@ bool TfmCheckCDHP::setJEXX(const QString& text)
     return true;
 }
 
-void TfmCheckCDHP::finishEntries()
+bool TfmCheckCDHP::finishEntries()
 {
-    dueDateEntered();
+    return dueDateEntered();
 }
 
-void TfmCheckCDHP::dueDateEntered()
+void TfmCheckCDHP::applyOwnValues(const BillValues&)
+{
+    acceptedDueDate_ = boxText(kDueDateBox);
+}
+
+bool TfmCheckCDHP::dueDateEntered()
 {
     const QString text = trimText(boxText(kDueDateBox));
-    if (text.isEmpty() || text.contains(QStringLiteral("年")))
-        return;
+    if (text.isEmpty() || text.contains(QStringLiteral("年"))) {
+        acceptedDueDate_ = boxText(kDueDateBox);
+        return true;
+    }
     if (const std::optional<QDate> due = readDueDateEntry(text, date())) {
-        setBoxText(kDueDateBox, dueDateWords(*due));
-        return;
+        acceptedDueDate_ = dueDateWords(*due);
+        setBoxText(kDueDateBox, acceptedDueDate_);
+        return true;
     }
     context().messages().show(QStringLiteral("请输入正确的日期格式(如：2009.12.15 或 2009-12-15 ),"
                                              "若是出票后的多少天，请输入如：+180 ."));
+    // The refused text never reaches paper or history.
+    setBoxText(kDueDateBox, acceptedDueDate_);
     if (auto* box = qobject_cast<QComboBox*>(boxWidget(kDueDateBox)); box && box->isVisible()) {
         box->lineEdit()->selectAll();
         box->setFocus();
     }
+    return false;
 }
 
 void TfmCheckCDHP::completeValues(BillValues& values)

@@ -19,12 +19,15 @@ public:
 
     bool setJEXX(const QString& text) override;
     // The due date typed as a date or "+N" days shown in words (leaving the box, Enter).
-    void dueDateEntered();
+    // Turns the typed due date into words; false (after the message) when it cannot be
+    // read, and the box shows the due date it held before.
+    bool dueDateEntered();
     // How the batch window gets a draft form again after this one was closed.
     void setFormOpener(std::function<TfmCheckCDHP*()> opener) { opener_ = std::move(opener); }
 
 protected:
-    void finishEntries() override;
+    bool finishEntries() override;
+    void applyOwnValues(const BillValues& values) override;
     void completeValues(BillValues& values) override;
 
 private:
@@ -32,6 +35,7 @@ private:
     void batchPrint();
 
     std::function<TfmCheckCDHP*()> opener_;
+    QString acceptedDueDate_; // the due date box as last taken
 };
 
 } // namespace slipcraft

@@ -66,8 +66,10 @@ bool TfmCheckJWH::setJEXX(const QString&)
     const RemittanceAmounts amounts = remittanceAmounts(typed, wording);
     if (!amounts.ok)
         context().messages().show(amounts.message, amounts.caption);
+    // A refused amount empties all three with the totals, so no amount prints without
+    // the total it makes.
     for (qsizetype i = 0; i < kAmountBoxes.size(); ++i)
-        setBoxText(kAmountBoxes[i], amounts.amounts.value(i));
+        setBoxText(kAmountBoxes[i], amounts.ok ? amounts.amounts.value(i) : QString());
     setBoxText(QStringLiteral("TOTALJEXX"), amounts.totalFigures);
     setBoxText(QStringLiteral("TOTALJEDX"), amounts.totalWords);
     amountEntryBox()->clear();

@@ -268,25 +268,34 @@ void TfmCheckKDD::zdSKRXSChange()
         setBoxText(kDestination, city);
 }
 
-void TfmCheckKDD::zdJEDX1Exit()
+bool TfmCheckKDD::zdJEDX1Exit()
 {
+    const QString taken = amountFigures_;
     const QString shown = boxText(kAmountBox);
     // Figures the user or another window wrote replace the ones kept.
     if (shown != shownAmount_)
         amountFigures_ = shown;
-    const QComboBox* format = findChild<QComboBox*>(QStringLiteral("cfgJEDXFormat"));
-    const WaybillAmount amount = waybillAmountText(amountFigures_, format ? format->currentText() : QString());
-    if (!amount.ok) {
+    const QComboBox* chooser = findChild<QComboBox*>(QStringLiteral("cfgJEDXFormat"));
+    const QString format = chooser ? chooser->currentText() : QString();
+    WaybillAmount amount = waybillAmountText(amountFigures_, format);
+    const bool accepted = amount.ok;
+    if (!accepted) {
         context().messages().show(kWaybillAmountMessage);
-        return;
+        // The refused text never reaches paper or history: the figures taken before come
+        // back, or nothing when the format cannot show them either.
+        amountFigures_ = taken;
+        amount = waybillAmountText(taken, format);
+        if (!amount.ok)
+            amountFigures_ = amount.text = QString();
     }
     shownAmount_ = amount.text;
     setBoxText(kAmountBox, amount.text);
+    return accepted;
 }
 
-void TfmCheckKDD::finishEntries()
+bool TfmCheckKDD::finishEntries()
 {
-    zdJEDX1Exit();
+    return zdJEDX1Exit();
 }
 
 void TfmCheckKDD::applyOwnValues(const BillValues&)

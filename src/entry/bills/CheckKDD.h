@@ -24,12 +24,14 @@ public:
     // A changed receiver city (the batch calls it after writing one).
     void zdSKRXSChange();
     // Formats the amount box from the figures typed last.
-    void zdJEDX1Exit();
+    // Shows the amount in the chosen format; false (after the message) when the figures
+    // cannot be shown in it, and the figures last taken stand.
+    bool zdJEDX1Exit();
 
 protected:
     void templateLoaded() override;
     void beforePicking() override;
-    void finishEntries() override;
+    bool finishEntries() override;
     void applyOwnValues(const BillValues& values) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
