@@ -211,7 +211,7 @@ int printBillCommand(int argc, char** argv, const CommandLine& commandLine)
     return runPrintingCommand(argc, argv, commandLine, options.printer, options.outputFile,
                               [&](AppContext& context, Printer& printer, const std::function<QString()>& writtenFile) {
         const PrintFromValuesResult result = printBillFromValues(context, options.billType, options.templateName,
-                                                                 document.object(), printer, options.save);
+                                                                 document.object(), printer, options.save, options.copies);
         if (!result.ok) {
             if (!result.error.isEmpty())
                 printLine(stderr, result.error);
