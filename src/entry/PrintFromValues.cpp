@@ -81,7 +81,7 @@ QString valueText(const QJsonValue& value)
 } // namespace
 
 PrintFromValuesResult printBillFromValues(AppContext& context, const QString& billType, const QString& templateName,
-                                          const QJsonObject& values, Printer& printer, bool save)
+                                          const QJsonObject& values, Printer& printer, bool save, int copies)
 {
     PrintFromValuesResult result;
     result.badInput = true;
@@ -220,7 +220,7 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
 
     SinglePrinterService service(printer);
     ServiceSwap swap(context, &service);
-    if (!form->printBill(1)) {
+    if (!form->printBill(copies)) {
         result.badInput = false;
         return result;
     }

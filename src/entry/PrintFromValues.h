@@ -25,9 +25,10 @@ struct PrintFromValuesResult {
 // with the same print pass as the print button on the given printer, and with save
 // stored in the bill's history. Keys are control names, item labels or history columns.
 // The template is the bill type's default when the name is empty. Every key and value is
-// checked before anything is printed or saved.
+// checked before anything is printed or saved. The bill is printed in one job of the
+// given number of copies and saved once.
 // Keys besides the items: "SelDate" / "出票日期" (yyyy-MM-dd), "cfgMoneyType" / "币种".
 PrintFromValuesResult printBillFromValues(AppContext& context, const QString& billType, const QString& templateName,
-                                          const QJsonObject& values, Printer& printer, bool save);
+                                          const QJsonObject& values, Printer& printer, bool save, int copies = 1);
 
 } // namespace slipcraft

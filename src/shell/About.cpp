@@ -28,7 +28,7 @@ Tfm_About::Tfm_About(QWidget* parent)
     titleFont.setBold(true);
     title->setFont(titleFont);
     layout->addWidget(title);
-    layout->addWidget(new QLabel(QStringLiteral("单机版 for win98/Me/2000/Xp/2003/vista/Win7"), this));
+    layout->addWidget(new QLabel(QStringLiteral("单机版 for Linux (Debian 12)"), this));
     layout->addWidget(new QLabel(QStringLiteral("当前版本：") + programVersionText(4) + QStringLiteral("(H1)"), this));
     layout->addWidget(new QLabel(QStringLiteral("支票、进账单、电汇单、承兑汇票、快递单等票据的填开与套打"), this));
     layout->addWidget(new QLabel(QStringLiteral("Slipcraft 运行于 Linux 桌面，数据保存在本机"), this));

@@ -211,7 +211,7 @@ int printBillCommand(int argc, char** argv, const CommandLine& commandLine)
     return runPrintingCommand(argc, argv, commandLine, options.printer, options.outputFile,
                               [&](AppContext& context, Printer& printer, const std::function<QString()>& writtenFile) {
         const PrintFromValuesResult result = printBillFromValues(context, options.billType, options.templateName,
-                                                                 document.object(), printer, options.save);
+                                                                 document.object(), printer, options.save, options.copies);
         if (!result.ok) {
             if (!result.error.isEmpty())
                 printLine(stderr, result.error);
@@ -561,6 +561,33 @@ int importTemplatesCommand(int argc, char** argv, const CommandLine& commandLine
 
 } // namespace
 
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/slipcraft-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+WindowProgramLook::WindowProgramLook()
+    : previousLocale_(QLocale())
+{
+    // The users read Chinese whatever the machine was set up with.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Without Qt's translation installed, Qt's own texts stay English.
+    if (qtTranslations_.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslations_);
+    QApplication::setWindowIcon(programIcon());
+    // Desktops match the windows to the installed slipcraft.desktop and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("slipcraft"));
+}
+
+WindowProgramLook::~WindowProgramLook()
+{
+    QCoreApplication::removeTranslator(&qtTranslations_);
+    QLocale::setDefault(previousLocale_);
+}
+
 int runApplication(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
@@ -585,10 +612,7 @@ int runApplication(int argc, char** argv)
         return runScriptCommand(commandLine);
 
     QApplication application(argc, argv);
-    // Qt's own buttons and dialogs speak the users' language.
-    QTranslator qtTranslations;
-    if (qtTranslations.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslations);
+    const WindowProgramLook look;
     // Windows faces such as "宋体" name the installed faces, on screen as on paper.
     installFontSubstitutions();
     const bool interactive = !commandLine.quitAfterStart;

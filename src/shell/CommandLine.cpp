@@ -160,18 +160,20 @@ PrintOptions parsePrintOptions(const QStringList& arguments)
 {
     PrintOptions options;
     const QString usage = QStringLiteral("用法: slipcraft print --bill-type 票据类型 [--template 模板名] --values 文件.json "
-                                         "[--printer 打印机 | --output 文件.pdf] [--save]");
+                                         "[--printer 打印机 | --output 文件.pdf] [--copies 份数] [--save]");
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& option = arguments.at(i);
         if (option == QLatin1String("--save")) {
             options.save = true;
             continue;
         }
+        QString copies;
         QString* target = option == QLatin1String("--bill-type") ? &options.billType
             : option == QLatin1String("--template")               ? &options.templateName
             : option == QLatin1String("--values")                 ? &options.valuesFile
             : option == QLatin1String("--printer")                ? &options.printer
             : option == QLatin1String("--output")                 ? &options.outputFile
+            : option == QLatin1String("--copies")                 ? &copies
                                                                   : nullptr;
         if (!target) {
             options.error = QStringLiteral("未知选项: ") + option;
@@ -182,6 +184,14 @@ PrintOptions parsePrintOptions(const QStringList& arguments)
             return options;
         }
         *target = arguments.at(i);
+        if (target == &copies) {
+            bool ok = false;
+            options.copies = copies.toInt(&ok);
+            if (!ok || options.copies < 1 || options.copies > PrintOptions::kMostCopies) {
+                options.error = QStringLiteral("份数须为1到%1的整数: ").arg(PrintOptions::kMostCopies) + copies;
+                return options;
+            }
+        }
     }
     if (options.billType.isEmpty() || options.valuesFile.isEmpty())
         options.error = usage;
@@ -317,7 +327,7 @@ QString usageText()
         "      slipcraft printers            打印机列表，每行一台\n"
         "      slipcraft test-page --template 模板编号 [--grid] [--printer 打印机 | --output 文件.pdf]\n"
         "      slipcraft print --bill-type %1 [--template 模板名]\n"
-        "                      --values 文件.json [--printer 打印机 | --output 文件.pdf] [--save]\n"
+        "                      --values 文件.json [--printer 打印机 | --output 文件.pdf] [--copies 份数] [--save]\n"
         "      slipcraft parse-address [--jsonl]  识别标准输入中的收件人、电话和地址，输出 JSON（--jsonl: 每行一条）\n"
         "      slipcraft import --scene receivers|addressbook|drafts 文件 [--sheet 工作表] [--group 分组]\n"
         "                      把 xlsx、xls、csv 文件导入批量打印收件人列表、地址薄或承兑汇票批量打印列表，\n"

@@ -30,13 +30,16 @@ struct TestPageOptions {
 };
 TestPageOptions parseTestPageOptions(const QStringList& arguments);
 
-// print --bill-type TYPE [--template NAME] --values FILE.json [--printer NAME | --output FILE.pdf] [--save]
+// print --bill-type TYPE [--template NAME] --values FILE.json [--printer NAME | --output FILE.pdf] [--copies N] [--save]
 struct PrintOptions {
+    static constexpr int kMostCopies = 99;
+
     QString billType;
     QString templateName;
     QString valuesFile;
     QString printer;
     QString outputFile;
+    int copies = 1; // 1 to kMostCopies
     bool save = false;
     QString error; // a one-line message when the options are wrong
 };

@@ -75,3 +75,46 @@ TEST(CommandLine, TestPageOptions)
         }
     }
 }
+
+namespace {
+
+struct CopiesCase {
+    const char* label;
+    QStringList copiesArguments; // after the bill type and values
+    int copies;                  // 0: refused
+};
+
+void PrintTo(const CopiesCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class PrintCopies : public ::testing::TestWithParam<CopiesCase> {};
+
+} // namespace
+
+// --copies takes a whole number from 1 to 99; anything else refuses the command.
+TEST_P(PrintCopies, AreAWholeNumberFromOneTo99)
+{
+    const CopiesCase& c = GetParam();
+    const PrintOptions options =
+        parsePrintOptions(QStringList{"--bill-type", "支票", "--values", "a.json", "--output", "a.pdf"} + c.copiesArguments);
+    if (c.copies == 0) {
+        EXPECT_FALSE(options.error.isEmpty());
+        EXPECT_FALSE(options.error.contains(QLatin1Char('\n'))) << options.error.toStdString();
+    } else {
+        EXPECT_EQ(options.error, QString());
+        EXPECT_EQ(options.copies, c.copies);
+        EXPECT_EQ(options.outputFile, QStringLiteral("a.pdf"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PrintCopies,
+    ::testing::Values(CopiesCase{"NotGiven", {}, 1}, CopiesCase{"One", {"--copies", "1"}, 1},
+                      CopiesCase{"Three", {"--copies", "3"}, 3}, CopiesCase{"NinetyNine", {"--copies", "99"}, 99},
+                      CopiesCase{"BeforeSave", {"--copies", "2", "--save"}, 2}, CopiesCase{"Zero", {"--copies", "0"}, 0},
+                      CopiesCase{"Hundred", {"--copies", "100"}, 0}, CopiesCase{"Negative", {"--copies", "-1"}, 0},
+                      CopiesCase{"Letters", {"--copies", "abc"}, 0}, CopiesCase{"Decimal", {"--copies", "2.5"}, 0},
+                      CopiesCase{"Empty", {"--copies", ""}, 0}, CopiesCase{"Missing", {"--copies"}, 0}),
+    [](const ::testing::TestParamInfo<CopiesCase>& info) { return std::string(info.param.label); });

@@ -280,3 +280,46 @@ TEST_F(ProgramTest, PrintFillsTheChequeFromJsonAndSavesOnlyWhenAsked)
     slipcraft::Database db(home.filePath(QStringLiteral("Data/EPData.ini")), QStringLiteral("program-print-amount"));
     EXPECT_EQ(db.scalar(QStringLiteral("select 金额 from DataZPTable where 流水号=2")).toString(), QStringLiteral("1234.5"));
 }
+
+// --copies prints the bill that many times in one job and saves it once; a count the
+// program does not take prints and saves nothing.
+TEST_F(ProgramTest, PrintMakesTheCopiesAskedFor)
+{
+    QFile values(home.filePath(QStringLiteral("cheque.json")));
+    ASSERT_TRUE(values.open(QIODevice::WriteOnly));
+    values.write("{\"收款人全称\": \"某某科技有限公司\", \"金额\": \"12\", \"出票日期\": \"2026-12-10\"}");
+    values.close();
+    const auto print = [&](const QString& output, const QStringList& more) {
+        return run(QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("print"), QStringLiteral("--bill-type"),
+                               QStringLiteral("支票"), QStringLiteral("--values"), values.fileName(),
+                               QStringLiteral("--output"), output, QStringLiteral("--save")}
+                   + more);
+    };
+    const auto savedBills = [this] {
+        slipcraft::Database db(home.filePath(QStringLiteral("Data/EPData.ini")), QStringLiteral("program-copies"));
+        return db.scalar(QStringLiteral("select count(*) from DataZPTable")).toInt();
+    };
+
+    const QString three = home.filePath(QStringLiteral("three.pdf"));
+    const ProcessResult printed = print(three, {QStringLiteral("--copies"), QStringLiteral("3")});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    EXPECT_EQ(printed.out, QStringLiteral("1\n") + three + QLatin1Char('\n'));
+    const QStringList pages = pdfreader::pageTexts(three);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("某某科技有限公司"))) << pages[0].toStdString();
+    EXPECT_EQ(pages[1], pages[0]);
+    EXPECT_EQ(pages[2], pages[0]);
+    EXPECT_EQ(savedBills(), 1);
+
+    for (const char* refused : {"0", "100", "abc", "-1"}) {
+        SCOPED_TRACE(refused);
+        const QString output = home.filePath(QStringLiteral("refused.pdf"));
+        const ProcessResult result = print(output, {QStringLiteral("--copies"), QString::fromUtf8(refused)});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(refused))) << result.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(output));
+    }
+    EXPECT_EQ(savedBills(), 1);
+}

@@ -94,16 +94,16 @@ bool PainterPrinter::endDocument()
     }
     const Job job = std::move(*job_);
     job_.reset();
-    QPagedPaintDevice* device = openDevice(job.title, job.copies);
-    if (!device) {
+    const OpenDevice opened = openDevice(job.title, job.copies);
+    if (!opened.device) {
         discardJob();
         return false;
     }
-    const bool painted = paint(*device, job);
+    const bool painted = paint(*opened.device, job, opened.paintedCopies);
     return closeDevice(painted);
 }
 
-bool PainterPrinter::paint(QPagedPaintDevice& device, const Job& job)
+bool PainterPrinter::paint(QPagedPaintDevice& device, const Job& job, int copies)
 {
     if (!device.setPageLayout(job.layout) && device.pageLayout().mode() != QPageLayout::FullPageMode) {
         // The paper was refused: keep the device's own paper, but still measure from
@@ -119,28 +119,38 @@ bool PainterPrinter::paint(QPagedPaintDevice& device, const Job& job)
         return false;
     }
     bool ok = true;
-    for (const Step& step : job.steps) {
-        if (const auto* font = std::get_if<PrintFont>(&step)) {
-            painter.setFont(toQFont(*font));
-            painter.setPen(font->color);
-        } else if (const auto* draw = std::get_if<TextDraw>(&step)) {
-            // The point is the text's top-left corner, as on the screen forms.
-            painter.drawText(QPoint(draw->at.x(), draw->at.y() + painter.fontMetrics().ascent()), draw->text);
-        } else if (const auto* line = std::get_if<LineDraw>(&step)) {
-            const QPen textPen = painter.pen();
-            painter.setPen(linePen(line->width, line->color));
-            painter.drawLine(line->line);
-            painter.setPen(textPen);
-        } else if (const auto* rect = std::get_if<RectDraw>(&step)) {
-            const QPen textPen = painter.pen();
-            painter.setPen(linePen(rect->width, rect->color));
-            painter.setBrush(Qt::NoBrush);
-            // Edges at x and x + width, y and y + height.
-            painter.drawRect(QRectF(rect->rect));
-            painter.setPen(textPen);
-        } else if (ok && !device.newPage()) {
+    const auto nextPage = [&] {
+        if (ok && !device.newPage()) {
             ok = false;
             error_ = QStringLiteral("打印机无法换页。");
+        }
+    };
+    // Each copy is the whole job again, from its first page and the font it began with.
+    for (int copy = 0; copy < copies && ok; ++copy) {
+        if (copy > 0)
+            nextPage();
+        for (const Step& step : job.steps) {
+            if (const auto* font = std::get_if<PrintFont>(&step)) {
+                painter.setFont(toQFont(*font));
+                painter.setPen(font->color);
+            } else if (const auto* draw = std::get_if<TextDraw>(&step)) {
+                // The point is the text's top-left corner, as on the screen forms.
+                painter.drawText(QPoint(draw->at.x(), draw->at.y() + painter.fontMetrics().ascent()), draw->text);
+            } else if (const auto* line = std::get_if<LineDraw>(&step)) {
+                const QPen textPen = painter.pen();
+                painter.setPen(linePen(line->width, line->color));
+                painter.drawLine(line->line);
+                painter.setPen(textPen);
+            } else if (const auto* rect = std::get_if<RectDraw>(&step)) {
+                const QPen textPen = painter.pen();
+                painter.setPen(linePen(rect->width, rect->color));
+                painter.setBrush(Qt::NoBrush);
+                // Edges at x and x + width, y and y + height.
+                painter.drawRect(QRectF(rect->rect));
+                painter.setPen(textPen);
+            } else {
+                nextPage();
+            }
         }
     }
     if (!painter.end() && ok) {

@@ -51,9 +51,15 @@ protected:
     virtual const QPagedPaintDevice& metricsDevice() const = 0;
     // When a job begins: false (with setErrorText) when it cannot go anywhere.
     virtual bool prepareJob(const QString& title) = 0;
+    // Where an ended job is painted, and how many times its pages are painted on it:
+    // once when the device makes the copies itself, else once for every copy.
+    struct OpenDevice {
+        QPagedPaintDevice* device = nullptr;
+        int paintedCopies = 1;
+    };
     // When the job ends: the device to paint it on, told the job's title and copy
-    // count; nullptr (with setErrorText) on failure.
-    virtual QPagedPaintDevice* openDevice(const QString& title, int copies) = 0;
+    // count; no device (with setErrorText) on failure.
+    virtual OpenDevice openDevice(const QString& title, int copies) = 0;
     // After painting; painted is false when painting failed. True when the output was
     // delivered; on false the subclass has set the error text.
     virtual bool closeDevice(bool painted) = 0;
@@ -87,7 +93,7 @@ private:
         QList<Step> steps;
     };
 
-    bool paint(QPagedPaintDevice& device, const Job& job);
+    bool paint(QPagedPaintDevice& device, const Job& job, int copies);
 
     PageSetup setup_;
     int copies_ = 1;

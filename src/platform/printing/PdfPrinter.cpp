@@ -100,14 +100,14 @@ bool PdfPrinter::prepareJob(const QString& title)
     return true;
 }
 
-QPagedPaintDevice* PdfPrinter::openDevice(const QString& title, int)
+PainterPrinter::OpenDevice PdfPrinter::openDevice(const QString& title, int copies)
 {
-    // A PDF file has no copy count: it is printed as often as its reader asks.
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(kResolution);
     writer_->setTitle(title);
     writer_->setCreator(QStringLiteral("Slipcraft"));
-    return writer_.get();
+    // A PDF file has no copy count: every copy is in the file, as on paper.
+    return {writer_.get(), copies};
 }
 
 bool PdfPrinter::closeDevice(bool painted)

@@ -15,7 +15,8 @@ namespace slipcraft {
 // Prints each job into a new PDF file at 1200 dots per inch. By default the file lies
 // in the output folder and is named from the date, time and job title
 // ("20261210-141503-支票.pdf", then "…-支票-2.pdf" within the same second); the folder
-// is made when missing. A job that fails or is aborted leaves no file behind.
+// is made when missing. A job that fails or is aborted leaves no file behind. A job of
+// n copies holds its pages n times over.
 class PdfPrinter : public PainterPrinter {
 public:
     static constexpr int kResolution = 1200;
@@ -40,7 +41,7 @@ public:
 protected:
     const QPagedPaintDevice& metricsDevice() const override;
     bool prepareJob(const QString& title) override;
-    QPagedPaintDevice* openDevice(const QString& title, int copies) override;
+    OpenDevice openDevice(const QString& title, int copies) override;
     bool closeDevice(bool painted) override;
     void discardJob() override;
 

@@ -48,7 +48,8 @@ public:
 
     virtual QString name() const = 0;
 
-    // Both stay set for later jobs on this printer.
+    // Both stay set for later jobs on this printer. A job of n copies comes out n times
+    // whole: the bill is sent once and the printer makes the copies where it can.
     virtual void setPageSetup(const PageSetup& setup) = 0;
     virtual void setCopyCount(int copies) = 0;
 

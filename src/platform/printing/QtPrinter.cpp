@@ -26,11 +26,18 @@ bool QtPrinter::prepareJob(const QString&)
     return false;
 }
 
-QPagedPaintDevice* QtPrinter::openDevice(const QString& title, int copies)
+PainterPrinter::OpenDevice QtPrinter::openDevice(const QString& title, int copies)
 {
     printer_.setDocName(title);
-    printer_.setCopyCount(copies);
-    return &printer_;
+    // A print queue gets the pages once with the copy count, so the driver makes the
+    // copies (and collates them) as one job. Printing into a file, as the dialog
+    // allows, keeps no copy count, so there every copy is painted.
+    if (printer_.supportsMultipleCopies() && printer_.outputFileName().isEmpty()) {
+        printer_.setCopyCount(copies);
+        return {&printer_, 1};
+    }
+    printer_.setCopyCount(1);
+    return {&printer_, copies};
 }
 
 bool QtPrinter::closeDevice(bool painted)

@@ -20,7 +20,7 @@ public:
 protected:
     const QPagedPaintDevice& metricsDevice() const override;
     bool prepareJob(const QString& title) override;
-    QPagedPaintDevice* openDevice(const QString& title, int copies) override;
+    OpenDevice openDevice(const QString& title, int copies) override;
     bool closeDevice(bool painted) override;
     void discardJob() override;
 

@@ -361,3 +361,64 @@ INSTANTIATE_TEST_SUITE_P(Faces, PdfTextRoundTrip,
                                            FaceCase{"CourierNew", "Courier New", false},
                                            FaceCase{"UnknownFace", "华文行楷", false}, FaceCase{"NoFace", "", false}),
                          [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.label); });
+
+namespace {
+
+struct CopiesCase {
+    const char* label;
+    int copies;
+    int pagesPerCopy;
+};
+
+void PrintTo(const CopiesCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class PdfCopies : public ::testing::TestWithParam<CopiesCase> {};
+
+} // namespace
+
+// A PDF file has no copy count: a job of n copies holds its pages n times over, each
+// copy whole and in order, so that printing the file gives what was asked.
+TEST_P(PdfCopies, EveryCopyIsInTheFile)
+{
+    const CopiesCase& c = GetParam();
+    QTemporaryDir dir;
+    PdfPrinter printer(dir.filePath(QStringLiteral("Output")));
+    printer.setOutputFile(dir.filePath(QStringLiteral("copies.pdf")));
+    printer.setPageSetup({QSizeF(230, 127), QPageLayout::Portrait});
+    printer.setCopyCount(c.copies);
+    printer.selectFont(font(QStringLiteral("Courier New"), 12));
+    ASSERT_TRUE(printer.beginDocument(QStringLiteral("支票")));
+    QStringList pages;
+    for (int page = 1; page <= c.pagesPerCopy; ++page) {
+        if (page > 1)
+            ASSERT_TRUE(printer.newPage());
+        pages << QStringLiteral("Page%1").arg(page);
+        printer.drawText(600, 600, pages.last());
+        // The font chosen after a page does not carry into the next copy's first page.
+        printer.selectFont(font(QStringLiteral("Arial"), 12));
+    }
+    ASSERT_TRUE(printer.endDocument()) << printer.errorText().toStdString();
+
+    QStringList expected;
+    for (int copy = 0; copy < c.copies; ++copy)
+        expected << pages;
+    EXPECT_EQ(pdfreader::info(printer.lastFile()).pages, c.copies * c.pagesPerCopy);
+    EXPECT_EQ(pdfreader::pageTexts(printer.lastFile()), expected);
+    QStringList fonts{QStringLiteral("LiberationMono")};
+    if (c.pagesPerCopy > 1)
+        fonts << QStringLiteral("LiberationSans");
+    EXPECT_EQ(pdfreader::fonts(printer.lastFile()), fonts);
+
+    // The next job asks for its own count.
+    printer.setCopyCount(1);
+    ASSERT_TRUE(printOneJob(printer, QStringLiteral("支票")));
+    EXPECT_EQ(pdfreader::info(printer.lastFile()).pages, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, PdfCopies,
+                         ::testing::Values(CopiesCase{"OneCopy", 1, 1}, CopiesCase{"ThreeCopies", 3, 1},
+                                           CopiesCase{"ThreeCopiesOfTwoPages", 3, 2}),
+                         [](const ::testing::TestParamInfo<CopiesCase>& info) { return std::string(info.param.label); });

@@ -108,3 +108,18 @@ TEST_F(QtPrintServiceTest, PdfSetupDialogAnswersConfirmedOrCancelled)
     EXPECT_NEAR(info.pageSizePt.width(), 841.89, 0.5);
     EXPECT_NEAR(info.pageSizePt.height(), 595.276, 0.5);
 }
+
+// A system printer told to print into a file (as its dialog allows) keeps no copy
+// count there, so every copy goes into the file.
+TEST_F(QtPrintServiceTest, AQueuePrintingIntoAFilePutsEveryCopyInIt)
+{
+    QtPrinter printer(QPrinterInfo::defaultPrinterName());
+    const QString file = dir.filePath(QStringLiteral("queue.pdf"));
+    printer.qprinter().setOutputFileName(file);
+    printer.setPageSetup({QSizeF(210, 297), QPageLayout::Portrait});
+    printer.setCopyCount(3);
+    ASSERT_TRUE(printer.beginDocument(QStringLiteral("电汇单"))) << printer.errorText().toStdString();
+    printer.drawText(2400, 2400, QStringLiteral("Copy"));
+    ASSERT_TRUE(printer.endDocument()) << printer.errorText().toStdString();
+    EXPECT_EQ(pdfreader::pageTexts(file), QStringList(3, QStringLiteral("Copy")));
+}
