@@ -199,6 +199,11 @@ public:
             payee->setEditText(QString());
     }
     void showTemplateChooser() override { form_.cbFirstTypeName->setVisible(true); }
+    QString noTemplateMessage() const override
+    {
+        return form_.kind_.noTemplateMessage.isEmpty() ? WidgetPrintSource::noTemplateMessage()
+                                                       : form_.kind_.noTemplateMessage;
+    }
 
 private:
     TfmBillForm& form_;

@@ -154,6 +154,8 @@ struct BillKind {
     QString closeQuestion;
     QString closeCaption = QStringLiteral("关闭票据");
     QString historySaveMessage = QStringLiteral("历史单据不能保存，请点击[复制]后,再保存为新单据！");
+    // Printing without a template; empty: the print job's own ("请选择" + bill type + "模板的类型!").
+    QString noTemplateMessage;
 
     // The red rectangles that open the counterparty picker, and the picker's captions;
     // an empty caption: no rectangle.

@@ -558,6 +558,7 @@ BillKind makeWaybill()
     kind.historyTitle = QStringLiteral("历史快递单查看（流水号为：%1)");
     kind.closeCaption = QStringLiteral("关闭快递单");
     kind.historySaveMessage = QStringLiteral("历史单据不能保存，请点击【复制】后,再保存为新单据！");
+    kind.noTemplateMessage = QStringLiteral("请选择快递单的类型!");
     kind.payeePrompt = QStringLiteral("单击我或红圈选择收件人...:)");
     kind.drawerPickerCaption = QStringLiteral("选择发件人资料");
     kind.payeePickerCaption = QStringLiteral("选择收件人资料");
