@@ -1,5 +1,6 @@
 #include "records/GridConfig.h"
 
+#include "data/DBTable.h"
 #include "data/Database.h"
 #include "platform/IniFile.h"
 
@@ -54,6 +55,33 @@ QList<GridColumnLayout> applyColumnChoice(QList<GridColumnLayout> columns, const
             layout.width = kShownAgainWidth;
     }
     return columns;
+}
+
+ColumnOrder columnOrder(const QString& column)
+{
+    // 费用承担 says who bears the charges: a text, though it names them.
+    static const QStringList counts{QStringLiteral("件数"), QStringLiteral("重量"), QStringLiteral("体积")};
+    if (column.contains(QStringLiteral("金额")) || column.endsWith(u'费') || column.endsWith(QStringLiteral("费用"))
+        || counts.contains(column))
+        return ColumnOrder::Value;
+    if (column.contains(QStringLiteral("日期")) || column.endsWith(u'日'))
+        return ColumnOrder::Date;
+    return ColumnOrder::Text;
+}
+
+QString orderTerms(const QString& column, bool descending)
+{
+    const QString quoted = TDBTable::quoted(column);
+    const QString direction = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    switch (columnOrder(column)) {
+    case ColumnOrder::Value:
+        return QStringLiteral("amount_fen(%1)%2, %1%2").arg(quoted, direction);
+    case ColumnOrder::Date:
+        return QStringLiteral("date_key(%1)%2").arg(quoted, direction);
+    case ColumnOrder::Text:
+        break;
+    }
+    return quoted + direction;
 }
 
 QString gridKeyList(const QStringList& values, const QString& kind)

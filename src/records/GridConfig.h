@@ -39,6 +39,16 @@ QList<GridColumnLayout> loadGridLayout(const IniFile& ini, const QString& window
 // is below 1), every other column is hidden. `shown` has one entry per column.
 QList<GridColumnLayout> applyColumnChoice(QList<GridColumnLayout> columns, const QList<bool>& shown);
 
+// How a list sorted on a column orders its rows, judged by the column's name: amounts,
+// charges, counts and weights by the number they show (texts hold "￥1,234.50"), dates by
+// the date (whether written 2026-3-5, 2026/03/05, 2026年3月5日 or in upper-case wording),
+// everything else as text.
+enum class ColumnOrder { Text, Value, Date };
+ColumnOrder columnOrder(const QString& column);
+// The terms after "order by" that sort on a column of the program's own tables, in the
+// direction given; rows whose value cannot be read come first in ascending order.
+QString orderTerms(const QString& column, bool descending);
+
 // The key values joined by ","; with the kind "STR" (any case) each in single quotes.
 QString gridKeyList(const QStringList& values, const QString& kind);
 

@@ -1,6 +1,7 @@
 #include "records/SearchLogic.h"
 
 #include "entry/BillKind.h"
+#include "records/GridConfig.h"
 #include "templates/Catalogue.h"
 #include "wording/Functions.h"
 
@@ -214,12 +215,8 @@ SearchStatement buildSearchStatement(const SearchKind& kind, const SearchFilter&
     QString column = sortColumn;
     if (column.isEmpty() && !kind.storedOrderFirst)
         column = QStringLiteral("流水号");
-    if (!column.isEmpty()) {
-        QString quoted = column;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        statement.listSql += QStringLiteral(" order by \"%1\" %2").arg(quoted, descending ? QStringLiteral("desc")
-                                                                                          : QStringLiteral("asc"));
-    }
+    if (!column.isEmpty())
+        statement.listSql += QStringLiteral(" order by ") + orderTerms(column, descending);
     statement.totalSql =
         QStringLiteral("select count(*), coalesce(sum(amount_fen(%1)), 0) from %2").arg(kind.amountColumn, kind.table)
         + where;

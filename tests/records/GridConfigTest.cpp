@@ -85,6 +85,27 @@ TEST(GridColumnChoiceTest, ShownColumnsGetAUsableWidth)
     EXPECT_EQ(applyColumnChoice(columns, {true, true, true, false, false}), expected);
 }
 
+// A list sorted on a column compares what its values mean: amounts and charges as numbers
+// (stored as typed, "￥1,234.50"), dates as dates however written, names as text.
+TEST(ColumnOrderTest, AmountsByValueDatesByDateTheRestAsText)
+{
+    const struct {
+        const char* column;
+        ColumnOrder order;
+    } cases[] = {
+        {"金额", ColumnOrder::Value},      {"总费用", ColumnOrder::Value},   {"费用", ColumnOrder::Value},
+        {"保价费", ColumnOrder::Value},    {"代收金额", ColumnOrder::Value}, {"重量", ColumnOrder::Value},
+        {"出票日期", ColumnOrder::Date},   {"寄件日期", ColumnOrder::Date},  {"汇票到期日", ColumnOrder::Date},
+        {"收款人全称", ColumnOrder::Text}, {"票据编号", ColumnOrder::Text},  {"费用承担", ColumnOrder::Text},
+        {"流水号", ColumnOrder::Text},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(columnOrder(QString::fromUtf8(c.column)), c.order) << c.column;
+    EXPECT_EQ(orderTerms(QStringLiteral("金额"), true), QStringLiteral("amount_fen(\"金额\") desc, \"金额\" desc"));
+    EXPECT_EQ(orderTerms(QStringLiteral("出票日期"), false), QStringLiteral("date_key(\"出票日期\") asc"));
+    EXPECT_EQ(orderTerms(QStringLiteral("a\"b"), false), QStringLiteral("\"a\"\"b\" asc"));
+}
+
 TEST(GridKeyListTest, QuotesOnlyForTheStringKind)
 {
     struct Case {
