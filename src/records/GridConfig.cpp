@@ -11,7 +11,6 @@
 namespace slipcraft {
 
 namespace {
-constexpr int kMissingWidth = 40;
 constexpr int kShownAgainWidth = 50;
 // Bound values per statement, well below the engine's limit.
 constexpr qsizetype kKeysPerStatement = 500;
@@ -33,15 +32,20 @@ bool saveGridLayout(IniFile& ini, const QString& windowName, const QString& grid
 }
 
 QList<GridColumnLayout> loadGridLayout(const IniFile& ini, const QString& windowName, const QString& gridName,
-                                       QList<GridColumnLayout> columns)
+                                       QList<GridColumnLayout> columns, const std::function<int(int column)>& fittedWidth)
 {
     const QString section = windowName.toUpper();
     for (qsizetype column = 0; column < columns.size(); ++column) {
-        const int stored = ini.readInteger(section, gridWidthKey(gridName, int(column)), kMissingWidth);
-        if (stored > 0)
+        bool isNumber = false;
+        const int stored = ini.readString(section, gridWidthKey(gridName, int(column))).trimmed().toInt(&isNumber);
+        if (!isNumber) {
+            if (!columns[column].hidden)
+                columns[column].width = fittedWidth(int(column));
+        } else if (stored > 0) {
             columns[column].width = stored;
-        else
+        } else {
             columns[column].hidden = true;
+        }
     }
     return columns;
 }

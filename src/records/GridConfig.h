@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 namespace slipcraft {
 
 class Database;
@@ -29,11 +31,12 @@ QString gridWidthKey(const QString& gridName, int column);
 bool saveGridLayout(IniFile& ini, const QString& windowName, const QString& gridName,
                     const QList<GridColumnLayout>& columns);
 
-// The columns after the stored keys are applied (a missing key reads as 40): a value
-// above 0 becomes the width, a value below 1 hides the column. Loading never shows a
-// hidden column.
+// The columns after the stored keys are applied: a value above 0 becomes the width, a
+// value below 1 hides the column. A shown column without a stored width (or with one that
+// is no number) gets fittedWidth(column), asked only for such columns. Loading never shows
+// a hidden column.
 QList<GridColumnLayout> loadGridLayout(const IniFile& ini, const QString& windowName, const QString& gridName,
-                                       QList<GridColumnLayout> columns);
+                                       QList<GridColumnLayout> columns, const std::function<int(int column)>& fittedWidth);
 
 // The column chooser's choice: a column marked shown is shown (width 50 when its width
 // is below 1), every other column is hidden. `shown` has one entry per column.

@@ -54,17 +54,24 @@ TEST_F(GridLayoutTest, LoadingAppliesStoredKeys)
     ini.writeString(section, QStringLiteral("DBGRID1.W5"), QStringLiteral("wide"));
     ini.writeString(section, QStringLiteral("DBGRID2.W3"), QStringLiteral("-1")); // another grid
 
-    const Layout before{{60, false}, {60, false}, {60, false}, {60, false}, {70, true}, {60, false}, {60, false}};
+    const Layout before{{60, false}, {60, false}, {60, false}, {60, false}, {70, true}, {60, false}, {60, false}, {70, true}};
     const Layout expected{
         {150, false}, // stored width
         {60, true},   // -1 hides
         {60, true},   // 0 hides too
-        {40, false},  // no key: 40, and stays shown
+        {103, false}, // no key: fitted, and stays shown
         {90, true},   // loading never shows a hidden column
-        {40, false},  // not a number: as if missing
-        {40, false},
+        {105, false}, // not a number: as if missing
+        {106, false},
+        {70, true},   // no key on a hidden column: stays hidden, nothing to fit
     };
-    EXPECT_EQ(loadGridLayout(ini, QStringLiteral("fm_search"), QStringLiteral("DBGrid1"), before), expected);
+    QList<int> fitted;
+    const auto fit = [&](int column) {
+        fitted << column;
+        return 100 + column;
+    };
+    EXPECT_EQ(loadGridLayout(ini, QStringLiteral("fm_search"), QStringLiteral("DBGrid1"), before, fit), expected);
+    EXPECT_EQ(fitted, (QList<int>{3, 5, 6}));
 }
 
 TEST_F(GridLayoutTest, AColumnHiddenInTheChooserStaysHiddenAfterReopening)
@@ -74,7 +81,8 @@ TEST_F(GridLayoutTest, AColumnHiddenInTheChooserStaysHiddenAfterReopening)
     saveGridLayout(ini, QStringLiteral("fm_search"), QStringLiteral("DBGrid1"), columns);
 
     const IniFile reopened(ini.path());
-    EXPECT_EQ(loadGridLayout(reopened, QStringLiteral("fm_search"), QStringLiteral("DBGrid1"), {{40, false}, {40, false}}),
+    EXPECT_EQ(loadGridLayout(reopened, QStringLiteral("fm_search"), QStringLiteral("DBGrid1"), {{40, false}, {40, false}},
+                             [](int) { return 80; }),
               Layout({{100, false}, {40, true}}));
 }
 
