@@ -704,7 +704,7 @@ bool TfmSearch::runList(const SearchStatement& statement)
     btDeleteSelected->setEnabled(listedRows_ > 0);
     btExport->setEnabled(listedRows_ > 0);
     lbCount->setText(QStringLiteral("共 %1 条记录").arg(listedRows_));
-    lbTotal->setText(kind_.totalCaption + groupedYuan(total.fen));
+    lbTotal->setText(totalText(kind_.totalCaption, total.currencies));
     GridColsWidthLoad(context_, DBGrid1, objectName());
     if (listedRows_ > 0)
         DBGrid1->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
