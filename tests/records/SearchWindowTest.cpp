@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -252,6 +253,16 @@ TEST_F(SearchWindowTest, SortsAmountsByValueTotalsPerCurrencyAndFitsColumns)
     EXPECT_EQ(listed(*window), (QList<int>{grouped, small, large, none}));
     // The list and its total are read again, unchanged.
     EXPECT_EQ(child<QLabel>(*window, "lbTotal")->text(), QStringLiteral("金额汇总:￥11,230.78  USD 35,000.00"));
+
+    // The columns in view stay in view when a title click reads the list again.
+    QCoreApplication::processEvents();
+    QScrollBar* across = grid->horizontalScrollBar();
+    across->setValue(across->maximum());
+    const int end = across->value();
+    ASSERT_GT(end, 0);
+    emit header->sectionClicked(columnOf("金额"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(across->value(), end);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
