@@ -207,9 +207,11 @@ int GridColumnFit(const QTableView* grid, int column)
     // The rows in view, or every fetched row of a grid not on screen, measured through the
     // grid's delegate; the table view keeps this measure to itself, its base class does not.
     const int values = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column);
-    // One character more than the cap's worth leaves room for the cell's margins.
+    // Amounts and dates always show whole; other texts up to the cap, one character more
+    // than its worth leaving room for the cell's margins.
+    const bool whole = columnOrder(fieldName(grid->model(), column)) != ColumnOrder::Text;
     const int cap = grid->fontMetrics().horizontalAdvance(QString(kFitCharacters + 1, QChar(u'国')));
-    return std::max({header->sectionSizeHint(column), std::min(values, cap), header->minimumSectionSize()});
+    return std::max({header->sectionSizeHint(column), whole ? values : std::min(values, cap), header->minimumSectionSize()});
 }
 
 void GridColumnsFit(QTableView* grid)

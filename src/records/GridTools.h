@@ -26,9 +26,9 @@ void GridColsWidthSaveOnClose(AppContext& context, QTableView* grid, const QStri
 // stored width gets its fitted width (GridColumnFit). Call after every query.
 void GridColsWidthLoad(AppContext& context, QTableView* grid, const QString& windowName);
 
-// The width of a column until the user stores one, in the grid's font: its heading fits,
-// and so do its listed values up to about twelve Chinese characters, enough for a name,
-// a whole amount or a date with its time. Hidden columns and rows are not measured.
+// The width of a column until the user stores one, in the grid's font: its heading and
+// its listed values fit, the values of a text column up to about twelve Chinese
+// characters (a name), those of an amount or a date column (columnOrder) whole.
 int GridColumnFit(const QTableView* grid, int column);
 // Gives every shown column of a grid that keeps no widths its fitted width.
 void GridColumnsFit(QTableView* grid);

@@ -410,6 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"LongAddressIsCapped", "地址",
                                 "广东省深圳市南山区粤海街道科技园南区高新南七道数字技术园B座十二楼一二零三室", nullptr,
                                 false, Width::Capped},
+                      WidthCase{"DateColumnsAreNeverCut", "汇票到期日", "贰零贰柒年壹拾壹月贰拾柒日贰零贰柒年", nullptr, false,
+                                Width::FitsValue},
                       WidthCase{"StoredWidthWins", "地址", "广东省深圳市南山区粤海街道科技园南区高新南七道", "77",
                                 false, Width::Stored},
                       WidthCase{"StoredHiddenHides", "地址", "甲", "-1", false, Width::Hidden},
