@@ -96,13 +96,25 @@ void sqlAmountFen(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_null(context);
 }
 
+// A stored date as yyyy-MM-dd however it was written, for sorting; other texts as they are.
+void sqlDateKey(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const QByteArray key = dateSortKey(QString::fromUtf8(text, sqlite3_value_bytes(arguments[0]))).toUtf8();
+    sqlite3_result_text(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 void registerFunctions(const QSqlDatabase& db)
 {
     struct Function {
         const char* name;
         void (*call)(sqlite3_context*, int, sqlite3_value**);
     };
-    for (const Function& function : {Function{"val", sqlVal}, Function{"amount_fen", sqlAmountFen}}) {
+    for (const Function& function : {Function{"val", sqlVal}, Function{"amount_fen", sqlAmountFen}, Function{"date_key", sqlDateKey}}) {
         const int rc = sqlite3_create_function_v2(rawHandle(db), function.name, 1,
                                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function.call,
                                                   nullptr, nullptr, nullptr);

@@ -271,7 +271,7 @@ void Tfm_PersonManage::setTitleLine(const QString& text)
 
 void Tfm_PersonManage::done(int result)
 {
-    GridColsWidthSave(context_, DBGrid1, objectName());
+    GridColsWidthSaveOnClose(context_, DBGrid1, objectName());
     FormFaceSave(this, context_.userIniFile());
     QDialog::done(result);
 }

@@ -1,5 +1,6 @@
 #include "records/GridConfig.h"
 
+#include "data/DBTable.h"
 #include "data/Database.h"
 #include "platform/IniFile.h"
 
@@ -10,7 +11,6 @@
 namespace slipcraft {
 
 namespace {
-constexpr int kMissingWidth = 40;
 constexpr int kShownAgainWidth = 50;
 // Bound values per statement, well below the engine's limit.
 constexpr qsizetype kKeysPerStatement = 500;
@@ -32,15 +32,20 @@ bool saveGridLayout(IniFile& ini, const QString& windowName, const QString& grid
 }
 
 QList<GridColumnLayout> loadGridLayout(const IniFile& ini, const QString& windowName, const QString& gridName,
-                                       QList<GridColumnLayout> columns)
+                                       QList<GridColumnLayout> columns, const std::function<int(int column)>& fittedWidth)
 {
     const QString section = windowName.toUpper();
     for (qsizetype column = 0; column < columns.size(); ++column) {
-        const int stored = ini.readInteger(section, gridWidthKey(gridName, int(column)), kMissingWidth);
-        if (stored > 0)
+        bool isNumber = false;
+        const int stored = ini.readString(section, gridWidthKey(gridName, int(column))).trimmed().toInt(&isNumber);
+        if (!isNumber) {
+            if (!columns[column].hidden)
+                columns[column].width = fittedWidth(int(column));
+        } else if (stored > 0) {
             columns[column].width = stored;
-        else
+        } else {
             columns[column].hidden = true;
+        }
     }
     return columns;
 }
@@ -54,6 +59,33 @@ QList<GridColumnLayout> applyColumnChoice(QList<GridColumnLayout> columns, const
             layout.width = kShownAgainWidth;
     }
     return columns;
+}
+
+ColumnOrder columnOrder(const QString& column)
+{
+    // 费用承担 says who bears the charges: a text, though it names them.
+    static const QStringList counts{QStringLiteral("件数"), QStringLiteral("重量"), QStringLiteral("体积")};
+    if (column.contains(QStringLiteral("金额")) || column.endsWith(u'费') || column.endsWith(QStringLiteral("费用"))
+        || counts.contains(column))
+        return ColumnOrder::Value;
+    if (column.contains(QStringLiteral("日期")) || column.endsWith(u'日'))
+        return ColumnOrder::Date;
+    return ColumnOrder::Text;
+}
+
+QString orderTerms(const QString& column, bool descending)
+{
+    const QString quoted = TDBTable::quoted(column);
+    const QString direction = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    switch (columnOrder(column)) {
+    case ColumnOrder::Value:
+        return QStringLiteral("amount_fen(%1)%2, %1%2").arg(quoted, direction);
+    case ColumnOrder::Date:
+        return QStringLiteral("date_key(%1)%2").arg(quoted, direction);
+    case ColumnOrder::Text:
+        break;
+    }
+    return quoted + direction;
 }
 
 QString gridKeyList(const QStringList& values, const QString& kind)

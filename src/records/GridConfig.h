@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 namespace slipcraft {
 
 class Database;
@@ -29,15 +31,26 @@ QString gridWidthKey(const QString& gridName, int column);
 bool saveGridLayout(IniFile& ini, const QString& windowName, const QString& gridName,
                     const QList<GridColumnLayout>& columns);
 
-// The columns after the stored keys are applied (a missing key reads as 40): a value
-// above 0 becomes the width, a value below 1 hides the column. Loading never shows a
-// hidden column.
+// The columns after the stored keys are applied: a value above 0 becomes the width, a
+// value below 1 hides the column. A shown column without a stored width (or with one that
+// is no number) gets fittedWidth(column), asked only for such columns. Loading never shows
+// a hidden column.
 QList<GridColumnLayout> loadGridLayout(const IniFile& ini, const QString& windowName, const QString& gridName,
-                                       QList<GridColumnLayout> columns);
+                                       QList<GridColumnLayout> columns, const std::function<int(int column)>& fittedWidth);
 
 // The column chooser's choice: a column marked shown is shown (width 50 when its width
 // is below 1), every other column is hidden. `shown` has one entry per column.
 QList<GridColumnLayout> applyColumnChoice(QList<GridColumnLayout> columns, const QList<bool>& shown);
+
+// How a list sorted on a column orders its rows, judged by the column's name: amounts,
+// charges, counts and weights by the number they show (texts hold "￥1,234.50"), dates by
+// the date (whether written 2026-3-5, 2026/03/05, 2026年3月5日 or in upper-case wording),
+// everything else as text.
+enum class ColumnOrder { Text, Value, Date };
+ColumnOrder columnOrder(const QString& column);
+// The terms after "order by" that sort on a column of the program's own tables, in the
+// direction given; rows whose value cannot be read come first in ascending order.
+QString orderTerms(const QString& column, bool descending);
 
 // The key values joined by ","; with the kind "STR" (any case) each in single quotes.
 QString gridKeyList(const QStringList& values, const QString& kind);

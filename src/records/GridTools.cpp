@@ -30,6 +30,10 @@ namespace {
 const QString kWidthError = QStringLiteral("保存表格列宽异常！");
 const QString kFetchError = QStringLiteral("DBGrid记录选取失败~");
 constexpr int kProgressStep = 100;
+// The widest value a fitted column shows whole, in Chinese characters.
+constexpr int kFitCharacters = 12;
+// The layout GridColsWidthLoad applied last, kept on the grid: width, or -1 when hidden.
+const char* const kLoadedLayout = "slipcraftLoadedLayout";
 
 bool queryOpen(const QTableView* grid)
 {
@@ -78,6 +82,22 @@ void applyLayout(QTableView* grid, const QList<GridColumnLayout>& columns)
         if (!columns[column].hidden)
             grid->setColumnWidth(column, columns[column].width);
     }
+}
+
+// The layout as compared between loading and closing. A last column stretched to the
+// grid's edge follows the window's size, not the user's choice, and is left out.
+QVariantList comparableLayout(const QTableView* grid)
+{
+    QVariantList widths;
+    int lastShown = -1;
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        widths << (grid->isColumnHidden(column) ? -1 : grid->columnWidth(column));
+        if (!grid->isColumnHidden(column))
+            lastShown = column;
+    }
+    if (lastShown >= 0 && grid->horizontalHeader()->stretchLastSection())
+        widths[lastShown] = 0;
+    return widths;
 }
 
 // False when the file could not be written; an empty window name is reported here.
@@ -161,6 +181,12 @@ void GridColsWidthSave(AppContext& context, QTableView* grid, const QString& win
         saveLayout(context, grid, windowName);
 }
 
+void GridColsWidthSaveOnClose(AppContext& context, QTableView* grid, const QString& windowName)
+{
+    if (queryOpen(grid) && grid->property(kLoadedLayout).toList() != comparableLayout(grid))
+        saveLayout(context, grid, windowName);
+}
+
 void GridColsWidthLoad(AppContext& context, QTableView* grid, const QString& windowName)
 {
     if (windowName.isEmpty()) {
@@ -168,8 +194,34 @@ void GridColsWidthLoad(AppContext& context, QTableView* grid, const QString& win
         return;
     }
     const IniFile& ini = context.OpenUserIniFile();
-    if (queryOpen(grid))
-        applyLayout(grid, loadGridLayout(ini, windowName, grid->objectName(), gridLayout(grid)));
+    if (!queryOpen(grid))
+        return;
+    applyLayout(grid, loadGridLayout(ini, windowName, grid->objectName(), gridLayout(grid),
+                                     [grid](int column) { return GridColumnFit(grid, column); }));
+    grid->setProperty(kLoadedLayout, comparableLayout(grid));
+}
+
+int GridColumnFit(const QTableView* grid, int column)
+{
+    const QHeaderView* header = grid->horizontalHeader();
+    // The rows in view, or every fetched row of a grid not on screen, measured through the
+    // grid's delegate; the table view keeps this measure to itself, its base class does not.
+    const int values = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column);
+    // Amounts and dates always show whole; other texts up to the cap, one character more
+    // than its worth leaving room for the cell's margins.
+    const bool whole = columnOrder(fieldName(grid->model(), column)) != ColumnOrder::Text;
+    const int cap = grid->fontMetrics().horizontalAdvance(QString(kFitCharacters + 1, QChar(u'国')));
+    return std::max({header->sectionSizeHint(column), whole ? values : std::min(values, cap), header->minimumSectionSize()});
+}
+
+void GridColumnsFit(QTableView* grid)
+{
+    if (!queryOpen(grid))
+        return;
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        if (!grid->isColumnHidden(column))
+            grid->setColumnWidth(column, GridColumnFit(grid, column));
+    }
 }
 
 void GridColsConfigration(AppContext& context, QTableView* grid, const QString& windowName)

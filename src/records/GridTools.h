@@ -19,8 +19,19 @@ class AppContext;
 // Stores the widths and hidden columns in Config.ini under the window's name.
 // An empty window name shows "保存表格列宽异常！"; other errors are ignored.
 void GridColsWidthSave(AppContext& context, QTableView* grid, const QString& windowName);
-// Applies the stored widths and hides the stored hidden columns; call after every query.
+// The same when a window closes, but only when the user has changed the columns since
+// they were last loaded: widths fitted to what happened to be listed are no choice of his.
+void GridColsWidthSaveOnClose(AppContext& context, QTableView* grid, const QString& windowName);
+// Applies the stored widths and hides the stored hidden columns; a shown column without a
+// stored width gets its fitted width (GridColumnFit). Call after every query.
 void GridColsWidthLoad(AppContext& context, QTableView* grid, const QString& windowName);
+
+// The width of a column until the user stores one, in the grid's font: its heading and
+// its listed values fit, the values of a text column up to about twelve Chinese
+// characters (a name), those of an amount or a date column (columnOrder) whole.
+int GridColumnFit(const QTableView* grid, int column);
+// Gives every shown column of a grid that keeps no widths its fitted width.
+void GridColumnsFit(QTableView* grid);
 // Opens the column chooser TfrmGridConfig modally for the grid.
 void GridColsConfigration(AppContext& context, QTableView* grid, const QString& windowName);
 

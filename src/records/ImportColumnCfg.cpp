@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Up2NewVersionLogic.h"
+#include "records/GridTools.h"
 #include "records/ImportMatchLogic.h"
 #include "shell/AppContext.h"
 #include "shell/UserMessages.h"
@@ -47,8 +48,6 @@ TfrmImportColumnCfg::TfrmImportColumnCfg(AppContext& context, QWidget* parent)
     gridRules->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridRules->verticalHeader()->hide();
     gridRules->horizontalHeader()->setStretchLastSection(true);
-    gridRules->setColumnWidth(0, 40);
-    gridRules->setColumnWidth(1, 90);
     edtItemName->setReadOnly(true);
     btAdd->hide();
     btDelete->hide();
@@ -108,6 +107,7 @@ void TfrmImportColumnCfg::loadRules(int currentId)
         if (gridRules->item(row, 0)->text().toInt() == currentId)
             current = row;
     }
+    GridColumnsFit(gridRules);
     if (gridRules->rowCount() > 0)
         gridRules->setCurrentCell(current, 0);
     showCurrent();

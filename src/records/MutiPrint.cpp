@@ -322,7 +322,7 @@ void TfrmMutiPrint::showEvent(QShowEvent* event)
 
 void TfrmMutiPrint::done(int result)
 {
-    GridColsWidthSave(context_, DBGrid1, objectName());
+    GridColsWidthSaveOnClose(context_, DBGrid1, objectName());
     FormFaceSave(this, context_.userIniFile());
     QDialog::done(result);
 }

@@ -262,7 +262,7 @@ void TfrmMutiPrintCDHP::showEvent(QShowEvent* event)
 
 void TfrmMutiPrintCDHP::done(int result)
 {
-    GridColsWidthSave(context_, DBGrid1, objectName());
+    GridColsWidthSaveOnClose(context_, DBGrid1, objectName());
     FormFaceSave(this, context_.userIniFile());
     QDialog::done(result);
 }

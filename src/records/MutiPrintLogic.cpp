@@ -2,6 +2,7 @@
 
 #include "data/DBTable.h"
 #include "parties/DAOPerson.h"
+#include "records/GridConfig.h"
 #include "wording/Functions.h"
 
 #include <QSqlError>
@@ -83,7 +84,7 @@ QString orderBy(const QString& sortColumn, bool descending, const QStringList& c
     QString sort = columnNamed(columns, trimText(sortColumn));
     if (sort.isEmpty())
         sort = kKey;
-    return QStringLiteral(" order by ") + TDBTable::quoted(sort) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    return QStringLiteral(" order by ") + orderTerms(sort, descending);
 }
 
 QStringList filterFieldChoices(const QStringList& columns)

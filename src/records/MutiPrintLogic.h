@@ -59,7 +59,8 @@ Query build(const Filter& filter, const QStringList& columns);
 // not columns play no part; a keyword in none of them finds nothing.
 QString keywordCondition(const QString& fields, const QString& mode, const QString& keyword,
                          const QStringList& columns, SqlParams& params);
-// " order by" the column (ID when it is none of the columns) and the direction.
+// " order by" the column (ID when it is none of the columns) in the direction, amounts by
+// value and dates by date (orderTerms).
 QString orderBy(const QString& sortColumn, bool descending, const QStringList& columns);
 
 // What the filter-field box offers: three combinations, then each column from the second.

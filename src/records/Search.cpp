@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
@@ -34,6 +35,7 @@
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -684,6 +686,8 @@ void TfmSearch::paintFilterBoxes(const SearchStatement& statement)
 bool TfmSearch::runList(const SearchStatement& statement)
 {
     Database& db = context_.db();
+    // A list read again, after a title click above all, stays at the columns in view.
+    const int across = DBGrid1->horizontalScrollBar()->value();
     SearchTotal total;
     try {
         // The total first: when the filter cannot run, the grid keeps what it had.
@@ -704,10 +708,12 @@ bool TfmSearch::runList(const SearchStatement& statement)
     btDeleteSelected->setEnabled(listedRows_ > 0);
     btExport->setEnabled(listedRows_ > 0);
     lbCount->setText(QStringLiteral("共 %1 条记录").arg(listedRows_));
-    lbTotal->setText(kind_.totalCaption + groupedYuan(total.fen));
+    lbTotal->setText(totalText(kind_.totalCaption, total.currencies));
     GridColsWidthLoad(context_, DBGrid1, objectName());
     if (listedRows_ > 0)
         DBGrid1->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
+    // The scroll range follows the new widths only once the grid has laid them out.
+    QTimer::singleShot(0, DBGrid1, [grid = DBGrid1, across] { grid->horizontalScrollBar()->setValue(across); });
     return true;
 }
 

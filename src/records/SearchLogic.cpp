@@ -1,10 +1,15 @@
 #include "records/SearchLogic.h"
 
+#include "data/DBTable.h"
 #include "entry/BillKind.h"
+#include "records/GridConfig.h"
 #include "templates/Catalogue.h"
 #include "wording/Functions.h"
 
+#include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace slipcraft {
 
@@ -97,6 +102,7 @@ QList<SearchKind> makeSearchKinds()
     waybill.payeeColumns = {QStringLiteral("收件单位"), QStringLiteral("收件联系人")};
     waybill.payeePickCaption = QStringLiteral("选择收件单位");
     waybill.amountColumn = QStringLiteral("总费用");
+    waybill.currencyColumn.clear();
     waybill.amountRange = false;
     waybill.totalCaption = QStringLiteral("总费用汇总:￥");
     waybill.waybillExtras = true;
@@ -219,27 +225,10 @@ SearchStatement buildSearchStatement(const SearchKind& kind, const SearchFilter&
     QString column = sortColumn;
     if (column.isEmpty() && !kind.storedOrderFirst)
         column = QStringLiteral("流水号");
-    if (!column.isEmpty()) {
-        QString quoted = column;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        statement.listSql += QStringLiteral(" order by \"%1\" %2").arg(quoted, descending ? QStringLiteral("desc")
-                                                                                          : QStringLiteral("asc"));
-    }
-    statement.totalSql =
-        QStringLiteral("select count(*), coalesce(sum(amount_fen(%1)), 0) from %2").arg(kind.amountColumn, kind.table)
-        + where;
+    if (!column.isEmpty())
+        statement.listSql += QStringLiteral(" order by ") + orderTerms(column, descending);
+    statement.totalSql = totalStatement(kind, kind.table + where);
     return statement;
-}
-
-SearchTotal searchTotal(Database& db, const SearchStatement& statement)
-{
-    SqlQuery row = db.query(statement.totalSql, statement.params);
-    SearchTotal total;
-    if (row.next()) {
-        total.rows = row.value(0).toInt();
-        total.fen = row.value(1).toLongLong();
-    }
-    return total;
 }
 
 SearchStatement listStatement(const SearchKind& kind, const QString& sql, const SqlParams& params)
@@ -247,8 +236,86 @@ SearchStatement listStatement(const SearchKind& kind, const QString& sql, const 
     SearchStatement statement;
     statement.listSql = sql;
     statement.params = params;
-    statement.totalSql = QStringLiteral("select count(*), coalesce(sum(amount_fen(%1)), 0) from (%2)").arg(kind.amountColumn, sql);
+    statement.totalSql = totalStatement(kind, QLatin1Char('(') + sql + QLatin1Char(')'));
     return statement;
+}
+
+namespace {
+
+const QString kYuan = QStringLiteral("人民币");
+const QString kYuanSign = QStringLiteral("￥");
+
+} // namespace
+
+QString totalStatement(const SearchKind& kind, const QString& source)
+{
+    const QString currency = kind.currencyColumn.isEmpty() ? QStringLiteral("null") : TDBTable::quoted(kind.currencyColumn);
+    return QStringLiteral("select coalesce(nullif(trim(%1), ''), :yuan) collate nocase, count(*), "
+                          "coalesce(sum(amount_fen(%2)), 0) from %3 group by 1")
+        .arg(currency, TDBTable::quoted(kind.amountColumn), source);
+}
+
+SearchTotal searchTotal(Database& db, const SearchStatement& statement)
+{
+    SqlParams params = statement.params;
+    params.insert(QStringLiteral("yuan"), kYuan);
+    SqlQuery rows = db.query(statement.totalSql, params);
+    SearchTotal total;
+    while (rows.next()) {
+        total.currencies << CurrencyTotal{rows.value(0).toString(), {}, rows.value(1).toInt(), rows.value(2).toLongLong()};
+        total.rows += total.currencies.last().rows;
+    }
+
+    // Signs and order from the currency table, whose names compare without regard to case.
+    struct Known {
+        QString sign;
+        int order = 0;
+    };
+    QHash<QString, Known> known;
+    try {
+        SqlQuery coins = db.query(QStringLiteral("select 币种, 缩写, 顺序 from coins"));
+        while (coins.next())
+            known.insert(coins.value(0).toString().toCaseFolded(), {trimText(coins.value(1).toString()), coins.value(2).toInt()});
+    } catch (const DatabaseError&) {
+        // Without the table every currency goes by its name.
+    }
+    const auto isYuan = [](const CurrencyTotal& part) { return part.currency.compare(kYuan, Qt::CaseInsensitive) == 0; };
+    for (CurrencyTotal& part : total.currencies) {
+        part.sign = known.value(part.currency.toCaseFolded()).sign;
+        if (part.sign.isEmpty())
+            part.sign = isYuan(part) ? kYuanSign : part.currency;
+    }
+    std::sort(total.currencies.begin(), total.currencies.end(), [&](const CurrencyTotal& a, const CurrencyTotal& b) {
+        if (isYuan(a) != isYuan(b))
+            return isYuan(a);
+        const auto knownA = known.constFind(a.currency.toCaseFolded());
+        const auto knownB = known.constFind(b.currency.toCaseFolded());
+        if ((knownA != known.cend()) != (knownB != known.cend()))
+            return knownA != known.cend();
+        if (knownA != known.cend() && knownA->order != knownB->order)
+            return knownA->order > knownB->order;
+        return a.currency < b.currency;
+    });
+    return total;
+}
+
+QString totalText(const QString& caption, const QList<CurrencyTotal>& totals)
+{
+    if (totals.isEmpty())
+        return caption + groupedYuan(0);
+    QString line = caption;
+    QStringList parts;
+    for (const CurrencyTotal& part : totals) {
+        if (parts.isEmpty() && caption.endsWith(part.sign)) {
+            parts << groupedYuan(part.fen);
+            continue;
+        }
+        if (parts.isEmpty() && line.endsWith(kYuanSign))
+            line.chop(kYuanSign.size());
+        // A sign of letters (USD, 美元) stands apart from its figures; a symbol does not.
+        parts << part.sign + (part.sign.back().isLetter() ? QStringLiteral(" ") : QString()) + groupedYuan(part.fen);
+    }
+    return line + parts.join(QStringLiteral("  "));
 }
 
 QString groupedYuan(qint64 fen)

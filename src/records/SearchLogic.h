@@ -28,6 +28,7 @@ struct SearchKind {
     QStringList payeeColumns;
     QString dateColumn;    // "出票日期"
     QString amountColumn;  // "金额"
+    QString currencyColumn = QStringLiteral("币种"); // empty: every amount is in yuan
     bool amountRange = true;
     QString totalCaption = QStringLiteral("金额汇总:￥");
     // The cheque lists in stored order until a title is clicked, then that column's order,
@@ -72,7 +73,7 @@ struct SearchFilter {
 // The list statement and its count and total, every filter value bound.
 struct SearchStatement {
     QString listSql;
-    QString totalSql; // count(*) and the amount's total in fen
+    QString totalSql; // per currency: its name, count(*) and the amount's total in fen (totalStatement)
     SqlParams params;
     // The boxes that took part, and the amount boxes that were refused ("非法数字").
     bool numberUsed = false, drawerUsed = false, payeeUsed = false, datesUsed = false, templateUsed = false;
@@ -87,13 +88,33 @@ struct SearchStatement {
 SearchStatement buildSearchStatement(const SearchKind& kind, const SearchFilter& filter, const QString& sortColumn,
                                      bool descending);
 
-// The count of listed rows and their amount in whole fen (rows without a readable amount
-// count as none). Throws DatabaseError.
-struct SearchTotal {
+// The statement of the totals over the rows of source (a table and its condition, or a
+// statement in brackets): per currency its name, the number of rows and the amount in
+// whole fen. A row without a currency is in yuan (:yuan, bound by searchTotal).
+QString totalStatement(const SearchKind& kind, const QString& source);
+
+// One currency's part of the listed rows; sign is its abbreviation in the currency table
+// ("￥", "USD"), or its name when the table has none.
+struct CurrencyTotal {
+    QString currency;
+    QString sign;
     int rows = 0;
     qint64 fen = 0;
+
+    bool operator==(const CurrencyTotal&) const = default;
+};
+// The count of listed rows and their amounts in whole fen, one total per currency: yuan
+// first, then in the currency table's order, then unknown currencies by name. Rows without
+// a readable amount count as none. Throws DatabaseError.
+struct SearchTotal {
+    int rows = 0;
+    QList<CurrencyTotal> currencies;
 };
 SearchTotal searchTotal(Database& db, const SearchStatement& statement);
+// The total line: the caption ("金额汇总:￥") with the yuan total after it, each other
+// currency after its sign: "金额汇总:￥1,234.00  USD 500.00". Without yuan the caption's own
+// sign is left out: "金额汇总:USD 500.00".
+QString totalText(const QString& caption, const QList<CurrencyTotal>& totals);
 
 // A fixed list (a due view) with its count and total, in the form of a search statement.
 SearchStatement listStatement(const SearchKind& kind, const QString& sql, const SqlParams& params);

@@ -154,11 +154,6 @@ void TfrmUserManage::openList(int selectId)
         if (column >= 0)
             DBGrid1->setColumnHidden(column, true);
     }
-    // Until the user has widths of his own, the columns fit what they hold.
-    if (!context_.userIniFile().sectionExists(objectName().toUpper()) && model_->rowCount() > 0) {
-        DBGrid1->resizeColumnsToContents();
-        GridColsWidthSave(context_, DBGrid1, objectName());
-    }
     GridColsWidthLoad(context_, DBGrid1, objectName());
 
     int row = 0;
@@ -346,7 +341,7 @@ void TfrmUserManage::modifyPasswordClick()
 
 void TfrmUserManage::done(int result)
 {
-    GridColsWidthSave(context_, DBGrid1, objectName());
+    GridColsWidthSaveOnClose(context_, DBGrid1, objectName());
     QDialog::done(result);
 }
 

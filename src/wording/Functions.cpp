@@ -3,6 +3,7 @@
 #include "platform/Gbk.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <charconv>
@@ -259,6 +260,36 @@ QString datePartFromWords(const QString& words)
             return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     }
     return {};
+}
+
+QString dateSortKey(const QString& text)
+{
+    static const QRegularExpression figures(
+        QStringLiteral("^\\s*(\\d{4})\\s*(?:[-/.]|年)\\s*(\\d{1,2})\\s*(?:[-/.]|月)\\s*(\\d{1,2})(?!\\d)(?:\\s*日)?(.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression words(QStringLiteral("^\\s*(\\S+?)年(\\S+?)月(\\S+?)日(.*)$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QString year;
+    QString month;
+    QString day;
+    QString rest;
+    if (const QRegularExpressionMatch match = figures.match(amountToHalfWidth(text)); match.hasMatch()) {
+        year = match.captured(1);
+        month = match.captured(2).rightJustified(2, u'0');
+        day = match.captured(3).rightJustified(2, u'0');
+        rest = match.captured(4);
+    } else if (const QRegularExpressionMatch match = words.match(text); match.hasMatch()) {
+        year = datePartFromWords(match.captured(1));
+        month = datePartFromWords(match.captured(2));
+        day = datePartFromWords(match.captured(3));
+        rest = match.captured(4);
+        static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+        if (!fourDigits.match(year).hasMatch() || month.isEmpty() || day.isEmpty())
+            return text;
+    } else {
+        return text;
+    }
+    return year + u'-' + month + u'-' + day + rest;
 }
 
 QString amountToHalfWidth(const QString& typed)

@@ -49,6 +49,12 @@ QString datePartToWords(int value);
 // empty for wording that is neither.
 QString datePartFromWords(const QString& words);
 
+// A written date as yyyy-MM-dd followed by whatever came after it (a time), so that texts
+// sort by the date they show: yyyy-M-d with "-", "/" or "." between the parts, or
+// yyyy年M月d日 in figures (half or full width) or in upper-case wording
+// (贰零贰陆年零叁月零伍日). Any other text is returned as it is.
+QString dateSortKey(const QString& text);
+
 // A typed amount with full-width digits and full stops made ASCII and the thousands
 // separators (",", "，") removed; everything else stays: ￥１２，３４５．６元 → ￥12345.6元.
 QString amountToHalfWidth(const QString& typed);

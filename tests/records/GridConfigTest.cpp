@@ -54,17 +54,24 @@ TEST_F(GridLayoutTest, LoadingAppliesStoredKeys)
     ini.writeString(section, QStringLiteral("DBGRID1.W5"), QStringLiteral("wide"));
     ini.writeString(section, QStringLiteral("DBGRID2.W3"), QStringLiteral("-1")); // another grid
 
-    const Layout before{{60, false}, {60, false}, {60, false}, {60, false}, {70, true}, {60, false}, {60, false}};
+    const Layout before{{60, false}, {60, false}, {60, false}, {60, false}, {70, true}, {60, false}, {60, false}, {70, true}};
     const Layout expected{
         {150, false}, // stored width
         {60, true},   // -1 hides
         {60, true},   // 0 hides too
-        {40, false},  // no key: 40, and stays shown
+        {103, false}, // no key: fitted, and stays shown
         {90, true},   // loading never shows a hidden column
-        {40, false},  // not a number: as if missing
-        {40, false},
+        {105, false}, // not a number: as if missing
+        {106, false},
+        {70, true},   // no key on a hidden column: stays hidden, nothing to fit
     };
-    EXPECT_EQ(loadGridLayout(ini, QStringLiteral("fm_search"), QStringLiteral("DBGrid1"), before), expected);
+    QList<int> fitted;
+    const auto fit = [&](int column) {
+        fitted << column;
+        return 100 + column;
+    };
+    EXPECT_EQ(loadGridLayout(ini, QStringLiteral("fm_search"), QStringLiteral("DBGrid1"), before, fit), expected);
+    EXPECT_EQ(fitted, (QList<int>{3, 5, 6}));
 }
 
 TEST_F(GridLayoutTest, AColumnHiddenInTheChooserStaysHiddenAfterReopening)
@@ -74,7 +81,8 @@ TEST_F(GridLayoutTest, AColumnHiddenInTheChooserStaysHiddenAfterReopening)
     saveGridLayout(ini, QStringLiteral("fm_search"), QStringLiteral("DBGrid1"), columns);
 
     const IniFile reopened(ini.path());
-    EXPECT_EQ(loadGridLayout(reopened, QStringLiteral("fm_search"), QStringLiteral("DBGrid1"), {{40, false}, {40, false}}),
+    EXPECT_EQ(loadGridLayout(reopened, QStringLiteral("fm_search"), QStringLiteral("DBGrid1"), {{40, false}, {40, false}},
+                             [](int) { return 80; }),
               Layout({{100, false}, {40, true}}));
 }
 
@@ -83,6 +91,27 @@ TEST(GridColumnChoiceTest, ShownColumnsGetAUsableWidth)
     const Layout columns{{0, true}, {-1, true}, {75, true}, {75, false}, {0, false}};
     const Layout expected{{50, false}, {50, false}, {75, false}, {75, true}, {0, true}};
     EXPECT_EQ(applyColumnChoice(columns, {true, true, true, false, false}), expected);
+}
+
+// A list sorted on a column compares what its values mean: amounts and charges as numbers
+// (stored as typed, "￥1,234.50"), dates as dates however written, names as text.
+TEST(ColumnOrderTest, AmountsByValueDatesByDateTheRestAsText)
+{
+    const struct {
+        const char* column;
+        ColumnOrder order;
+    } cases[] = {
+        {"金额", ColumnOrder::Value},      {"总费用", ColumnOrder::Value},   {"费用", ColumnOrder::Value},
+        {"保价费", ColumnOrder::Value},    {"代收金额", ColumnOrder::Value}, {"重量", ColumnOrder::Value},
+        {"出票日期", ColumnOrder::Date},   {"寄件日期", ColumnOrder::Date},  {"汇票到期日", ColumnOrder::Date},
+        {"收款人全称", ColumnOrder::Text}, {"票据编号", ColumnOrder::Text},  {"费用承担", ColumnOrder::Text},
+        {"流水号", ColumnOrder::Text},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(columnOrder(QString::fromUtf8(c.column)), c.order) << c.column;
+    EXPECT_EQ(orderTerms(QStringLiteral("金额"), true), QStringLiteral("amount_fen(\"金额\") desc, \"金额\" desc"));
+    EXPECT_EQ(orderTerms(QStringLiteral("出票日期"), false), QStringLiteral("date_key(\"出票日期\") asc"));
+    EXPECT_EQ(orderTerms(QStringLiteral("a\"b"), false), QStringLiteral("\"a\"\"b\" asc"));
 }
 
 TEST(GridKeyListTest, QuotesOnlyForTheStringKind)

@@ -325,4 +325,114 @@ TEST(ComboBoxDeleteByTextTest, RemovesEveryEqualEntryAndKeepsWhatWasTyped)
     EXPECT_EQ(box.currentText(), "甲");
 }
 
+namespace {
+
+// What a column's width must do once the grid has been loaded.
+enum class Width { FitsHeading, FitsValue, Capped, Stored, Hidden };
+
+struct WidthCase {
+    const char* name;
+    const char* heading;
+    const char* value;  // in each of three rows; empty: no rows
+    const char* stored; // the key in Config.ini; null: none
+    bool hiddenByWindow = false;
+    Width width = Width::FitsValue;
+};
+
+void PrintTo(const WidthCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GridWidthRule : public ::testing::TestWithParam<WidthCase> {
+protected:
+    TempHome home;
+    RecordingMessages messages;
+    AppContext context{home.runPath(), messages};
+};
+
+} // namespace
+
+// Until the user stores widths, a column shows its heading and its values whole (a name
+// of about ten Chinese characters, an amount, a date with its time), a long text up to a
+// cap; a stored width or a hidden column stays as it is.
+TEST_P(GridWidthRule, ColumnsFitHeadingAndValuesUntilWidthsAreStored)
+{
+    const WidthCase& c = GetParam();
+    const QString heading = QString::fromUtf8(c.heading);
+    const QString value = QString::fromUtf8(c.value);
+    QStandardItemModel model;
+    model.setHorizontalHeaderLabels({QStringLiteral("序号"), heading});
+    for (int row = 0; !value.isEmpty() && row < 3; ++row)
+        model.appendRow({new QStandardItem(QString::number(row + 1)), new QStandardItem(value)});
+    QTableView grid;
+    grid.setObjectName(QStringLiteral("DBGrid1"));
+    grid.setModel(&model);
+    grid.setColumnHidden(1, c.hiddenByWindow);
+    if (c.stored)
+        context.userIniFile().writeString(QStringLiteral("FMSEARCH_ZP"), QStringLiteral("DBGRID1.W1"), QString::fromUtf8(c.stored));
+
+    GridColsWidthLoad(context, &grid, QStringLiteral("fmSearch_ZP"));
+
+    const QFontMetrics metrics = grid.fontMetrics();
+    const int width = grid.columnWidth(1);
+    const int slack = metrics.horizontalAdvance(QStringLiteral("国国国"));
+    EXPECT_EQ(grid.isColumnHidden(1), c.width == Width::Hidden);
+    switch (c.width) {
+    case Width::FitsHeading:
+        EXPECT_GE(width, metrics.horizontalAdvance(heading));
+        EXPECT_LT(width, metrics.horizontalAdvance(heading) + slack);
+        break;
+    case Width::FitsValue:
+        EXPECT_GE(width, metrics.horizontalAdvance(value));
+        EXPECT_LT(width, metrics.horizontalAdvance(value) + slack);
+        break;
+    case Width::Capped:
+        EXPECT_GE(width, metrics.horizontalAdvance(QString(10, QChar(u'国'))));
+        EXPECT_LT(width, metrics.horizontalAdvance(value) - slack);
+        break;
+    case Width::Stored:
+        EXPECT_EQ(width, QString::fromUtf8(c.stored).toInt());
+        break;
+    case Width::Hidden:
+        break;
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridWidthRule,
+    ::testing::Values(WidthCase{"HeadingOnly", "收款人开户行", "", nullptr, false, Width::FitsHeading},
+                      WidthCase{"ShortValuesUnderALongHeading", "收款人开户行", "甲", nullptr, false, Width::FitsHeading},
+                      WidthCase{"NameOfElevenCharacters", "全称", "深圳市南山区甲科技公司", nullptr, false, Width::FitsValue},
+                      WidthCase{"WholeAmount", "金额", "￥12,345,678.90", nullptr, false, Width::FitsValue},
+                      WidthCase{"WholeDateAndTime", "出票日期", "2026-12-11 09:30:00", nullptr, false, Width::FitsValue},
+                      WidthCase{"LongAddressIsCapped", "地址",
+                                "广东省深圳市南山区粤海街道科技园南区高新南七道数字技术园B座十二楼一二零三室", nullptr,
+                                false, Width::Capped},
+                      WidthCase{"DateColumnsAreNeverCut", "汇票到期日", "贰零贰柒年壹拾壹月贰拾柒日贰零贰柒年", nullptr, false,
+                                Width::FitsValue},
+                      WidthCase{"StoredWidthWins", "地址", "广东省深圳市南山区粤海街道科技园南区高新南七道", "77",
+                                false, Width::Stored},
+                      WidthCase{"StoredHiddenHides", "地址", "甲", "-1", false, Width::Hidden},
+                      WidthCase{"HiddenByTheWindowStaysHidden", "ID", "12", nullptr, true, Width::Hidden}),
+    [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
+
+// Closing a window stores the widths only when the user changed them: fitted widths
+// stored on closing would keep fitting the list of that day for ever.
+TEST_F(GridToolsTest, ClosingStoresOnlyWidthsTheUserChanged)
+{
+    showPeople();
+    const QString section = QStringLiteral("FM_PERSONMANAGE");
+    GridColsWidthLoad(context, &grid, QStringLiteral("fm_PersonManage"));
+    GridColsWidthSaveOnClose(context, &grid, QStringLiteral("fm_PersonManage"));
+    EXPECT_FALSE(IniFile(home.path(QStringLiteral("Config.ini"))).sectionExists(section));
+
+    grid.setColumnWidth(1, grid.columnWidth(1) + 30);
+    GridColsWidthSaveOnClose(context, &grid, QStringLiteral("fm_PersonManage"));
+    const IniFile stored(home.path(QStringLiteral("Config.ini")));
+    EXPECT_EQ(stored.readInteger(section, QStringLiteral("DBGRID1.W1"), 0), grid.columnWidth(1));
+    EXPECT_EQ(stored.readInteger(section, QStringLiteral("DBGRID1.W2"), 0), grid.columnWidth(2));
+}
+
 #include "GridToolsTest.moc"

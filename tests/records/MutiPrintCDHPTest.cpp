@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
@@ -179,6 +180,47 @@ TEST_F(DraftBatchTest, ListsByKeywordInTheChosenColumns)
     filter.fields = QStringLiteral("收款人全称) or (1=1");
     filter.keyword = QStringLiteral("甲");
     EXPECT_EQ(listed(filter), QStringList());
+}
+
+// The batch window sorts on the chosen column by what its values mean: amounts by value,
+// dates by date whether typed with "/" or 年月日 or written in words as the due date is.
+TEST_F(DraftBatchTest, SortsAmountsByValueAndDatesByDate)
+{
+    add({QStringLiteral("CD1"), QStringLiteral("甲"), QStringLiteral("9996.28"), QStringLiteral("2026-03-05"),
+         QStringLiteral("贰零贰陆年零玖月零伍日")});
+    add({QStringLiteral("CD2"), QStringLiteral("乙"), QStringLiteral("35000.00"), QStringLiteral("2026/3/4"),
+         QStringLiteral("贰零贰陆年壹拾贰月零壹日")});
+    add({QStringLiteral("CD3"), QStringLiteral("丙"), QStringLiteral("￥1,234.50"), QStringLiteral("2025年12月31日"),
+         QStringLiteral("2026-06-30")});
+    TfrmMutiPrintCDHP window(context, nullptr);
+    window.show();
+    auto* sort = window.findChild<QComboBox*>(QStringLiteral("cbSort"));
+    auto* descending = window.findChild<QCheckBox*>(QStringLiteral("ckDesc"));
+    const auto sortOn = [&](const QString& column) {
+        const int index = sort->findText(column);
+        ASSERT_GE(index, 0) << column.toStdString();
+        sort->setCurrentIndex(index);
+        emit sort->activated(index);
+    };
+    const auto listed = [&] {
+        QStringList numbers;
+        QAbstractItemModel* model = window.grid()->model();
+        const int column = qobject_cast<QSqlQueryModel*>(model)->record().indexOf(QStringLiteral("票据编号"));
+        for (int row = 0; row < model->rowCount(); ++row)
+            numbers << model->index(row, column).data().toString();
+        return numbers;
+    };
+    sortOn(QStringLiteral("金额"));
+    EXPECT_EQ(listed(), QStringList({"CD3", "CD1", "CD2"}));
+    descending->setChecked(true);
+    EXPECT_EQ(listed(), QStringList({"CD2", "CD1", "CD3"}));
+    sortOn(QStringLiteral("出票日期"));
+    EXPECT_EQ(listed(), QStringList({"CD1", "CD2", "CD3"}));
+    sortOn(QStringLiteral("汇票到期日"));
+    EXPECT_EQ(listed(), QStringList({"CD2", "CD1", "CD3"}));
+    descending->setChecked(false);
+    EXPECT_EQ(listed(), QStringList({"CD3", "CD1", "CD2"}));
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 namespace {

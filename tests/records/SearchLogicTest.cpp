@@ -128,10 +128,63 @@ TEST_F(SearchLogicTest, TotalsAreExactOverStoredTexts)
         addCheque(QStringLiteral("N"), QString(), QString(), QStringLiteral("2026-01-01"), amount);
     const SearchTotal total = searchTotal(db(), buildSearchStatement(kindOf(chequeKind()), {}, QString(), false));
     EXPECT_EQ(total.rows, 7);
-    EXPECT_EQ(total.fen, 246930);
-    EXPECT_EQ(groupedYuan(total.fen), QStringLiteral("2,469.30"));
+    EXPECT_EQ(total.currencies, (QList<CurrencyTotal>{{QStringLiteral("人民币"), QStringLiteral("￥"), 7, 246930}}));
+    EXPECT_EQ(groupedYuan(246930), QStringLiteral("2,469.30"));
     EXPECT_EQ(groupedYuan(123456789), QStringLiteral("1,234,567.89"));
     EXPECT_EQ(groupedYuan(5), QStringLiteral("0.05"));
+}
+
+// Amounts in different currencies are never added up: each currency present has its own
+// exact total under its sign, yuan first; a bill without a currency is in yuan; the count
+// is every listed bill. A due view (a fixed statement) totals the same way.
+TEST_F(SearchLogicTest, TotalsArePerCurrency)
+{
+    const auto addIn = [&](const QString& amount, const QVariant& currency) {
+        const int serial = addCheque(QStringLiteral("N"), QString(), QString(), QStringLiteral("2026-01-01"), amount);
+        db().execute(QStringLiteral("update DataZPTable set 币种=:c where 流水号=:s"),
+                     {{QStringLiteral("c"), currency}, {QStringLiteral("s"), serial}});
+    };
+    addIn(QStringLiteral("9996.28"), QStringLiteral("人民币"));
+    addIn(QStringLiteral("35000.00"), QStringLiteral("美元"));
+    addIn(QStringLiteral("0.01"), QVariant());
+    addIn(QStringLiteral("USD 1,000.10"), QStringLiteral(" 美元 "));
+    addIn(QStringLiteral("12"), QStringLiteral("比索"));
+    addIn(QStringLiteral("1.5"), QStringLiteral("eur"));
+    addIn(QStringLiteral("0.5"), QStringLiteral("欧元"));
+
+    const QList<CurrencyTotal> expected{{QStringLiteral("人民币"), QStringLiteral("￥"), 2, 999629},
+                                        {QStringLiteral("美元"), QStringLiteral("USD"), 2, 3600010},
+                                        {QStringLiteral("欧元"), QStringLiteral("EUR"), 1, 50},
+                                        {QStringLiteral("eur"), QStringLiteral("eur"), 1, 150},
+                                        {QStringLiteral("比索"), QStringLiteral("比索"), 1, 1200}};
+    const SearchTotal total = searchTotal(db(), buildSearchStatement(kindOf(chequeKind()), {}, QString(), false));
+    EXPECT_EQ(total.rows, 7);
+    EXPECT_EQ(total.currencies, expected);
+    const SearchTotal due = searchTotal(
+        db(), listStatement(kindOf(chequeKind()), QStringLiteral("select * from DataZPTable where 金额<>:none"),
+                            {{QStringLiteral("none"), QStringLiteral("12")}}));
+    EXPECT_EQ(due.rows, 6);
+    EXPECT_EQ(due.currencies.size(), 4);
+
+    // Waybills carry no currency: their charges are in yuan.
+    db().execute(QStringLiteral("insert into DataKDDTable (总费用) values ('20.5')"));
+    EXPECT_EQ(searchTotal(db(), buildSearchStatement(kindOf(waybillKind()), {}, QString(), false)).currencies,
+              (QList<CurrencyTotal>{{QStringLiteral("人民币"), QStringLiteral("￥"), 1, 2050}}));
+}
+
+TEST(SearchTotalTextTest, YuanAfterTheCaptionOtherCurrenciesAfterTheirSigns)
+{
+    const CurrencyTotal yuan{QStringLiteral("人民币"), QStringLiteral("￥"), 2, 1234500};
+    const CurrencyTotal dollars{QStringLiteral("美元"), QStringLiteral("USD"), 1, 100000};
+    const CurrencyTotal pesos{QStringLiteral("比索"), QStringLiteral("比索"), 1, 5};
+    const CurrencyTotal euros{QStringLiteral("欧元"), QStringLiteral("€"), 1, 150};
+    const QString caption = QStringLiteral("金额汇总:￥");
+    EXPECT_EQ(totalText(caption, {}), QStringLiteral("金额汇总:￥0.00"));
+    EXPECT_EQ(totalText(caption, {yuan}), QStringLiteral("金额汇总:￥12,345.00"));
+    EXPECT_EQ(totalText(caption, {yuan, dollars, euros, pesos}),
+              QStringLiteral("金额汇总:￥12,345.00  USD 1,000.00  €1.50  比索 0.05"));
+    EXPECT_EQ(totalText(caption, {dollars}), QStringLiteral("金额汇总:USD 1,000.00"));
+    EXPECT_EQ(totalText(QStringLiteral("总费用汇总:￥"), {yuan}), QStringLiteral("总费用汇总:￥12,345.00"));
 }
 
 // The list order is the caller's choice only: building twice gives the same statement.

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -216,6 +217,53 @@ TEST_F(SearchWindowTest, ChequeSortTurnsOnlyOnTheSameTitle)
     emit header->sectionClicked(payeeColumn);
     emit header->sectionClicked(numberColumn); // another title first: descending again
     EXPECT_EQ(listed(*window), (QList<int>{3, 2, 1}));
+}
+
+// A title click sorts amounts by the number they show and dates by the date, in the
+// cheque's alternating directions; the total keeps each currency apart and the columns
+// open wide enough for what they list.
+TEST_F(SearchWindowTest, SortsAmountsByValueTotalsPerCurrencyAndFitsColumns)
+{
+    const int small = add(chequeKind(), {QStringLiteral("A1"), QStringLiteral("深圳市南山区甲科技公司"), QStringLiteral("2026-02-15 08:00:00"),
+                                         QStringLiteral("9996.28")});
+    const int large = add(chequeKind(), {QStringLiteral("A2"), QStringLiteral("乙"), QStringLiteral("2025-12-31"),
+                                         QStringLiteral("35000.00")});
+    const int grouped = add(chequeKind(), {QStringLiteral("A3"), QStringLiteral("丙"), QStringLiteral("2026-12-01"),
+                                           QStringLiteral("￥1,234.50")});
+    const int none = add(chequeKind(), {QStringLiteral("A4"), QStringLiteral("丁"), QString(), QString()});
+    context.db().execute(QStringLiteral("update DataZPTable set 币种=:c where 流水号=:s"),
+                         {{QStringLiteral("c"), QStringLiteral("美元")}, {QStringLiteral("s"), large}});
+    auto window = open(chequeKind());
+    EXPECT_EQ(child<QLabel>(*window, "lbTotal")->text(), QStringLiteral("金额汇总:￥11,230.78  USD 35,000.00"));
+    EXPECT_EQ(window->listedRows(), 4);
+
+    auto* grid = child<QTableView>(*window, "DBGrid1");
+    const QFontMetrics metrics = grid->fontMetrics();
+    const auto columnOf = [&](const char* name) { return model(*window)->record().indexOf(QString::fromUtf8(name)); };
+    EXPECT_GE(grid->columnWidth(columnOf("收款人全称")), metrics.horizontalAdvance(QStringLiteral("深圳市南山区甲科技公司")));
+    EXPECT_GE(grid->columnWidth(columnOf("金额")), metrics.horizontalAdvance(QStringLiteral("￥1,234.50")));
+    EXPECT_GE(grid->columnWidth(columnOf("出票日期")), metrics.horizontalAdvance(QStringLiteral("2026-02-15 08:00:00")));
+
+    auto* header = grid->horizontalHeader();
+    emit header->sectionClicked(columnOf("金额"));
+    EXPECT_EQ(listed(*window), (QList<int>{large, small, grouped, none}));
+    emit header->sectionClicked(columnOf("金额"));
+    EXPECT_EQ(listed(*window), (QList<int>{none, grouped, small, large}));
+    emit header->sectionClicked(columnOf("出票日期"));
+    EXPECT_EQ(listed(*window), (QList<int>{grouped, small, large, none}));
+    // The list and its total are read again, unchanged.
+    EXPECT_EQ(child<QLabel>(*window, "lbTotal")->text(), QStringLiteral("金额汇总:￥11,230.78  USD 35,000.00"));
+
+    // The columns in view stay in view when a title click reads the list again.
+    QCoreApplication::processEvents();
+    QScrollBar* across = grid->horizontalScrollBar();
+    across->setValue(across->maximum());
+    const int end = across->value();
+    ASSERT_GT(end, 0);
+    emit header->sectionClicked(columnOf("金额"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(across->value(), end);
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST_F(SearchWindowTest, DatesAndAmountsThatCannotFilterAreShownAndLeftOut)

@@ -85,6 +85,33 @@ TEST(DatePartReading, ReadsYearsAndRejectsOtherWording)
     }
 }
 
+TEST(DateSortKey, WrittenDatesBecomeIsoAndOtherTextsStay)
+{
+    const struct {
+        const char* text;
+        const char* key;
+    } cases[] = {
+        {"2026-03-05", "2026-03-05"},
+        {"2026-03-05 08:30:00", "2026-03-05 08:30:00"},
+        {"2026-3-5", "2026-03-05"},
+        {"2026/3/5", "2026-03-05"},
+        {" 2026.03.05", "2026-03-05"},
+        {"2026年3月5日", "2026-03-05"},
+        {"２０２６年１２月１日", "2026-12-01"},
+        {"贰零贰陆年零叁月零伍日", "2026-03-05"},
+        {"贰零贰陆年壹拾贰月贰拾壹日", "2026-12-21"},
+        {"贰零贰陆年零叁月叁拾贰日", "贰零贰陆年零叁月叁拾贰日"},
+        {"+30", "+30"},
+        {"20260305", "20260305"},
+        {"2026-3-512", "2026-3-512"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(dateSortKey(QString::fromUtf8(c.text)), QString::fromUtf8(c.key));
+    }
+}
+
 TEST(NormalizeAmount, KeepsAsciiDigitsPointsAndMinus)
 {
     const struct {
