@@ -25,6 +25,8 @@ public:
     void zdSKRXSChange();
     // Formats the amount box from the figures typed last.
     void zdJEDX1Exit();
+    // The figures behind the amount box, whatever format it shows them in.
+    QString amountFigures() const { return amountFigures_; }
 
 protected:
     void templateLoaded() override;
