@@ -195,7 +195,8 @@ TEST_F(FormPlacementTest, ANarrowBoxShowsItsWholeCharacter)
     EXPECT_EQ(digit->font(), form.font());
     digit->setText(QStringLiteral("￥"));
     EXPECT_LT(QFontInfo(digit->font()).pixelSize(), 12);
-    // Inside the frame the sign leaves as much ink as drawn where nothing cuts it.
+    // The whole sign is drawn inside the box's frame and margins: the box need not scroll
+    // it, which cuts it.
     const QImage box = digit->grab().toImage();
     QImage free(40, 40, QImage::Format_RGB32);
     free.fill(Qt::white);
