@@ -182,7 +182,7 @@ Tfm_PrintPreview::Tfm_PrintPreview(AppContext& context, QWidget* parent)
     pnlSheet->setGeometry(0, 0, kSheetWidth, kSheetHeight);
     pnlSheet->installEventFilter(this);
 
-    buildRulers(pnlView, 15, 10, QStringLiteral("0cm"), QStringLiteral("15cm(整体偏移)"), 90, 0);
+    fixedLabels_ = buildRulers(pnlView, 15, 10, QStringLiteral("0cm"), QStringLiteral("15cm(整体偏移)"), 90, 0);
 
     auto* scroller = new QScrollArea(this);
     scroller->setWidget(pnlView);
@@ -231,8 +231,9 @@ void Tfm_PrintPreview::execute(AppContext& context, int templateId, QWidget* par
     window->exec();
 }
 
-void Tfm_PrintPreview::buildRulers(QWidget* parent, int horizontalCm, int verticalCm, const QString& firstLabel,
-                                   const QString& lastLabel, int lastLabelWidth, int firstLabelShift)
+QList<QLabel*> Tfm_PrintPreview::buildRulers(QWidget* parent, int horizontalCm, int verticalCm,
+                                             const QString& firstLabel, const QString& lastLabel, int lastLabelWidth,
+                                             int firstLabelShift)
 {
     // Shown one by one: the sheet's rulers are rebuilt while the window is on screen.
     (new RulerBar(Qt::Horizontal, horizontalCm, dpi_, parent))->show();
@@ -245,7 +246,9 @@ void Tfm_PrintPreview::buildRulers(QWidget* parent, int horizontalCm, int vertic
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->setGeometry(x, y, width, kLabelHeight);
         label->show();
+        return label;
     };
+    QList<QLabel*> labels;
     // A label sits at its centimetre plus the crossing ruler's thickness, 5 pixels back.
     for (int cm = 0; cm <= horizontalCm; ++cm) {
         QString text = QString::number(cm);
@@ -258,11 +261,36 @@ void Tfm_PrintPreview::buildRulers(QWidget* parent, int horizontalCm, int vertic
             text = lastLabel;
             width = lastLabelWidth;
         }
-        addLabel(text, tenthMmToPixels(cm * 100, dpi_) + kPreviewRulerThickness - 5 + shift, kPreviewRulerThickness,
-                 width);
+        labels << addLabel(text, tenthMmToPixels(cm * 100, dpi_) + kPreviewRulerThickness - 5 + shift,
+                           kPreviewRulerThickness, width);
     }
     for (int cm = 1; cm <= verticalCm; ++cm)
-        addLabel(QString::number(cm), 14, tenthMmToPixels(cm * 100, dpi_) + kPreviewRulerThickness - 5, kLabelWidth);
+        labels << addLabel(QString::number(cm), 14, tenthMmToPixels(cm * 100, dpi_) + kPreviewRulerThickness - 5,
+                           kLabelWidth);
+    return labels;
+}
+
+// While the sheet lies behind the fixed rulers, its ruler labels that would be drawn over
+// a fixed one (the note "15cm(整体偏移)" over 16, a number a pixel beside its twin) are left
+// out, wherever the offset puts them; one that falls exactly on its twin stays.
+void Tfm_PrintPreview::separateRulerLabels()
+{
+    const auto drawn = [](const QLabel* label, QPoint origin) {
+        return QRect(origin + label->pos(),
+                     QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
+    };
+    const QObjectList& stack = pnlView->children();
+    const bool sheetBehind = stack.indexOf(pnlSheet) < stack.indexOf(fixedLabels_.first());
+    for (QLabel* label : std::as_const(sheetLabels_)) {
+        const QRect shown = drawn(label, pnlSheet->pos());
+        const auto over = [&](const QLabel* fixed) {
+            const bool twin = fixed->text() == label->text() && fixed->pos() == pnlSheet->pos() + label->pos();
+            // A few pixels apart, so that the two do not read as one.
+            return !twin && drawn(fixed, QPoint()).adjusted(-2, 0, 2, 0).intersects(shown);
+        };
+        const bool covered = sheetBehind && std::any_of(fixedLabels_.begin(), fixedLabels_.end(), over);
+        label->setVisible(!covered);
+    }
 }
 
 bool Tfm_PrintPreview::loadName()
@@ -281,7 +309,8 @@ bool Tfm_PrintPreview::loadName()
 void Tfm_PrintPreview::loadItems()
 {
     qDeleteAll(pnlSheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    buildRulers(pnlSheet, 24, 20, QStringLiteral("0cm"), QString(), kLabelWidth, kPreviewRulerThickness);
+    sheetLabels_ = buildRulers(pnlSheet, 24, 20, QStringLiteral("0cm"), QString(), kLabelWidth, kPreviewRulerThickness);
+    separateRulerLabels();
     if (templateId_ <= 0) {
         setWindowTitle(QStringLiteral("未知的单据"));
         return;
@@ -360,6 +389,7 @@ void Tfm_PrintPreview::applyXMove(int value)
     edtXMoveCm->setText(centimetreBoxText(value));
     if (!ckIgnoreOffset->isChecked())
         pnlSheet->move(tenthMmToPixels(value, dpi_), pnlSheet->y());
+    separateRulerLabels();
 }
 
 void Tfm_PrintPreview::applyYMove(int value)
@@ -367,6 +397,7 @@ void Tfm_PrintPreview::applyYMove(int value)
     edtYMoveCm->setText(centimetreBoxText(value));
     if (!ckIgnoreOffset->isChecked())
         pnlSheet->move(pnlSheet->x(), tenthMmToPixels(value, dpi_));
+    separateRulerLabels();
 }
 
 void Tfm_PrintPreview::ignoreOffsetToggled(bool ignore)
@@ -374,6 +405,7 @@ void Tfm_PrintPreview::ignoreOffsetToggled(bool ignore)
     if (ignore) {
         pnlSheet->move(0, 0);
         pnlSheet->raise();
+        separateRulerLabels();
         return;
     }
     pnlSheet->lower();
@@ -413,8 +445,10 @@ void Tfm_PrintPreview::focusChanged(QWidget* old, QWidget* now)
 bool Tfm_PrintPreview::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress && (watched == pnlSheet || watched == pnlButtons)) {
-        if (watched == pnlSheet)
+        if (watched == pnlSheet) {
             pnlSheet->lower();
+            separateRulerLabels();
+        }
         btClose->setFocus();
     } else if (event->type() == QEvent::Wheel && watched == gridSample->viewport()
                && within(QApplication::focusWidget(), gridSample) && gridSample->rowCount() > 0) {

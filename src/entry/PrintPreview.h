@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QCheckBox;
@@ -46,8 +47,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildRulers(QWidget* parent, int horizontalCm, int verticalCm, const QString& firstLabel,
-                     const QString& lastLabel, int lastLabelWidth, int firstLabelShift);
+    // Returns the rulers' labels.
+    QList<QLabel*> buildRulers(QWidget* parent, int horizontalCm, int verticalCm, const QString& firstLabel,
+                               const QString& lastLabel, int lastLabelWidth, int firstLabelShift);
+    void separateRulerLabels();
     void applyXMove(int value);
     void applyYMove(int value);
     void ignoreOffsetToggled(bool ignore);
@@ -73,6 +76,9 @@ private:
     QTableWidget* gridSample;
     QWidget* pnlView;
     QWidget* pnlSheet;
+    // The labels of the fixed rulers and of the sheet's.
+    QList<QLabel*> fixedLabels_;
+    QList<QLabel*> sheetLabels_;
 };
 
 } // namespace slipcraft

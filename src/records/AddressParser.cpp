@@ -190,6 +190,21 @@ const QRegularExpression& labelPattern()
     return pattern;
 }
 
+// A place label glued to its value at the start of a token: 地址北京市…, 详细地址科技园路18号.
+const QRegularExpression& gluedLabelPattern()
+{
+    static const QRegularExpression pattern = [] {
+        QStringList words;
+        for (const Label& label : kLabels) {
+            if (label.kind == Label::Region || label.kind == Label::Address || label.kind == Label::Detail)
+                words << QRegularExpression::escape(QString::fromUtf16(label.word));
+        }
+        const QString separator = QStringLiteral("\\s,，;；|、:：\\x{3000}\\x{00a0}");
+        return QRegularExpression(QStringLiteral("(?<![^%1])(%2)(?=[^%1])").arg(separator, words.join(u'|')));
+    }();
+    return pattern;
+}
+
 Label::Kind labelKind(QStringView word)
 {
     for (const Label& label : kLabels) {
@@ -590,11 +605,43 @@ struct Parse {
     void finish();
 };
 
+// Whether a place label glued to what follows is one: a region must follow it, or, for
+// the longer words that no street or building name starts with, a street address. Before
+// anything else 地址 and 地区 may begin a name of the text (地址大厦, 地区医院).
+bool gluedLabelHolds(QStringView text, const QRegularExpressionMatch& match)
+{
+    const qsizetype after = match.capturedEnd();
+    // A district's short form alone is too weak a sign (it names streets and estates too).
+    const Chain region = searchChain(text, after).best;
+    if (region.steps > 0 && (region.fullNames > 0 || region.state.province >= 0 || region.state.city >= 0))
+        return true;
+    const QStringView word = match.capturedView(1);
+    if (word.size() <= 2 || labelKind(word) == Label::Region)
+        return false;
+    const QStringView rest = text.mid(after, tokenEnd(text, after) - after);
+    return readsAsDetail(rest) && std::any_of(rest.begin(), rest.end(), isHan);
+}
+
 void Parse::readLabels(const QString& text)
 {
     QList<QRegularExpressionMatch> labels;
     for (QRegularExpressionMatchIterator it = labelPattern().globalMatch(text); it.hasNext();)
         labels << it.next();
+    const qsizetype marked = labels.size();
+    for (QRegularExpressionMatchIterator it = gluedLabelPattern().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch glued = it.next();
+        const auto overlaps = [&](const QRegularExpressionMatch& label) {
+            return glued.capturedStart() < label.capturedEnd() && label.capturedStart() < glued.capturedEnd();
+        };
+        const bool inMarked = std::any_of(labels.begin(), labels.begin() + marked, overlaps);
+        if (!inMarked && gluedLabelHolds(text, glued))
+            labels << glued;
+    }
+    if (labels.size() > marked) {
+        std::sort(labels.begin(), labels.end(), [](const QRegularExpressionMatch& a, const QRegularExpressionMatch& b) {
+            return a.capturedStart() < b.capturedStart();
+        });
+    }
     qsizetype at = 0;
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const QRegularExpressionMatch& label = labels[i];

@@ -3,6 +3,7 @@
 #include "entry/FormControls.h"
 #include "entry/InputValue.h"
 #include "entry/bills/CheckKDD.h"
+#include "entry/bills/CheckKDDLogic.h"
 #include "parties/DAOPerson.h"
 #include "parties/PersonManage.h"
 #include "records/ColumnRewrite.h"
@@ -31,6 +32,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace slipcraft {
 
 namespace {
@@ -46,6 +49,77 @@ QString rowText(const QHash<QString, QString>& row, const char* column)
 {
     return row.value(QString::fromUtf8(column));
 }
+
+// The waybill form as the user left it before a batch: every box, the receiver record,
+// the figures behind the amount box and whether the bill was saved. Each receiver is
+// written over it, and the form shows it again when the job is over, however it ended.
+class TypedWaybill {
+public:
+    explicit TypedWaybill(TfmCheckKDD& form)
+        : form_(form)
+        , amountFigures_(form.amountFigures())
+        , saved_(form.session().saved)
+    {
+        for (const BoxSpec& box : form.kind().boxes) {
+            if (box.name != kAmountBox)
+                boxes_.append({box.name, form.boxText(box.name)});
+        }
+        amountShown_ = form.boxText(kAmountBox);
+        if (const TPerson* receiver = form.receiver())
+            receiver_ = *receiver;
+        const auto* payee = qobject_cast<const QComboBox*>(findNamedControl(&form, form.kind().payeeNameBox()));
+        promptShown_ = payee && !form.kind().payeePrompt.isEmpty() && payee->currentText() == form.kind().payeePrompt;
+    }
+    ~TypedWaybill() { restore(); }
+    TypedWaybill(const TypedWaybill&) = delete;
+    TypedWaybill& operator=(const TypedWaybill&) = delete;
+
+    void restore()
+    {
+        BillSession& session = form_.session();
+        const bool loading = session.loading;
+        session.loading = true;
+        form_.setReceiver(receiver_ ? &*receiver_ : nullptr);
+        // Putting one box back can change another (the city moves the destination):
+        // a second round puts that one back too.
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& [name, text] : boxes_) {
+                if (form_.boxText(name) != text)
+                    form_.setBoxText(name, text);
+            }
+        }
+        if (promptShown_)
+            form_.setBoxText(form_.kind().payeeNameBox(), form_.kind().payeePrompt);
+        restoreAmount();
+        session.loading = loading;
+        session.saved = saved_;
+    }
+
+private:
+    // The amount box goes back through its figures, so that it shows them in the chosen
+    // format and gives them back for editing as before.
+    void restoreAmount()
+    {
+        if (form_.boxText(kAmountBox) == amountShown_ && form_.amountFigures() == amountFigures_)
+            return;
+        const auto* format = form_.findChild<QComboBox*>(QStringLiteral("cfgJEDXFormat"));
+        if (waybillAmountText(amountFigures_, format ? format->currentText() : QString()).ok) {
+            form_.setBoxText(kAmountBox, amountFigures_);
+            form_.zdJEDX1Exit();
+        } else {
+            // Figures the format refuses were shown as typed; the form tells the user when they are used.
+            form_.setBoxText(kAmountBox, amountShown_);
+        }
+    }
+
+    TfmCheckKDD& form_;
+    QList<std::pair<QString, QString>> boxes_;
+    std::optional<TPerson> receiver_;
+    QString amountFigures_;
+    QString amountShown_;
+    bool promptShown_ = false;
+    bool saved_ = false;
+};
 
 } // namespace
 
@@ -81,10 +155,11 @@ void sendReceiver(TfmCheckKDD& form, AppContext& context, qint64 id, const QSet<
         if (mobileBox && !mobileBox->isVisibleTo(&form) && !mobile.isEmpty())
             form.setBoxText(QStringLiteral("zdskrDH"), phone.isEmpty() ? mobile : phone + QLatin1Char('/') + mobile);
 
+        // A parcel value the row leaves empty keeps what the form holds.
         for (const auto& [column, box] : batchlist::parcelColumns()) {
-            if (!shownColumns.contains(column))
-                continue;
             const QString value = row.value(column);
+            if (!shownColumns.contains(column) || trimText(value).isEmpty())
+                continue;
             if (column == kAmountColumn) {
                 form.setBoxText(kAmountBox, isDigitText(value) ? value : QString());
                 form.zdJEDX1Exit();
@@ -100,8 +175,16 @@ void sendReceiver(TfmCheckKDD& form, AppContext& context, qint64 id, const QSet<
 BatchPrintResult printReceivers(TfmCheckKDD& form, AppContext& context, const QList<qint64>& ids,
                                 const QSet<QString>& shownColumns, const std::function<bool(int)>& keepGoing)
 {
-    return printBatch(form, context, int(ids.size()), 1,
-                      [&](int i) { sendReceiver(form, context, ids[i], shownColumns); }, keepGoing);
+    // As before printing one bill: what is being typed is finished first.
+    form.finishEditing();
+    TypedWaybill typed(form);
+    return printBatch(
+        form, context, int(ids.size()), 1,
+        [&](int i) {
+            typed.restore();
+            sendReceiver(form, context, ids[i], shownColumns);
+        },
+        keepGoing);
 }
 
 TfrmMutiPrint::TfrmMutiPrint(AppContext& context, TfmCheckKDD* waybill, QWidget* parent)

@@ -31,12 +31,14 @@ class TfmCheckKDD;
 class TfrmMatchAddr;
 
 // Writes one receiver of the batch list into the waybill form: the receiver's address
-// always, each parcel and charge column only when it is among the shown columns.
+// always, each parcel and charge column only when it is among the shown columns and the
+// row has a value there (else the form keeps what it holds).
 void sendReceiver(TfmCheckKDD& form, AppContext& context, qint64 id, const QSet<QString>& shownColumns);
 
-// Prints the receivers as one waybill a page in one print job on the form. keepGoing
-// (receivers printed so far) is asked before each receiver; false stops, and the job is
-// then withdrawn. Only a job that reached its end counts as printed.
+// Prints the receivers as one waybill a page in one print job on the form, each written
+// over the form as the user left it; afterwards the form shows that again, however the
+// job ended. keepGoing (receivers printed so far) is asked before each receiver; false
+// stops, and the job is then withdrawn. Only a job that reached its end counts as printed.
 BatchPrintResult printReceivers(TfmCheckKDD& form, AppContext& context, const QList<qint64>& ids,
                                 const QSet<QString>& shownColumns, const std::function<bool(int printed)>& keepGoing);
 

@@ -1,10 +1,15 @@
 #include "data/Database.h"
+#include "platform/spreadsheet/Csv.h"
 
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRectF>
 #include <QSet>
 
 #include <memory>
@@ -301,5 +306,48 @@ TEST_F(SchemaTest, SeedsSharedDictionariesAndNothingTemplateBound)
     for (const char* table : {"configtable", "ckTypeTable", "NameDict", "CKControl", "UserTable"})
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromUtf8(table))).toInt(), 0) << table;
 }
+
+// The dotted pick rectangles of the built-in forms frame the printed captions they meet
+// (the party's label beside its boxes) and cross none of them.
+class BuiltInPickRectangles : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BuiltInPickRectangles, FrameTheCaptionsTheyMeet)
+{
+    const QString code = QString::fromLatin1(GetParam());
+    QFile picture(QStringLiteral(":/data/%1-picture.json").arg(code));
+    QFile layout(QStringLiteral(":/data/%1-layout.csv").arg(code));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly) && layout.open(QIODevice::ReadOnly));
+    const QJsonArray captions = QJsonDocument::fromJson(picture.readAll()).object().value(QStringLiteral("texts")).toArray();
+    // Where a caption is drawn, in millimetres: a Chinese character as wide as the size,
+    // any other half as wide; a vertical caption one character under the other.
+    const auto extent = [](const QJsonObject& caption) {
+        const QString text = caption.value(QStringLiteral("text")).toString();
+        const double size = caption.value(QStringLiteral("size")).toDouble(3);
+        const QJsonArray at = caption.value(QStringLiteral("at")).toArray();
+        if (caption.value(QStringLiteral("vertical")).toBool())
+            return QRectF(at[0].toDouble(), at[1].toDouble(), size * 1.2, text.size() * size * 1.1);
+        double width = 0;
+        for (const QChar c : text)
+            width += c.unicode() > 0xFF ? size : size / 2;
+        return QRectF(at[0].toDouble(), at[1].toDouble(), width, size * 1.2);
+    };
+    int rectangles = 0;
+    for (const QStringList& row : slipcraft::csv::parse(QString::fromUtf8(layout.readAll())).records) {
+        if (!row.value(0).startsWith(QStringLiteral("SHP")))
+            continue;
+        ++rectangles;
+        const QRectF shape(row[1].toDouble() / 10, row[2].toDouble() / 10, row[3].toDouble() / 10, row[4].toDouble() / 10);
+        for (const QJsonValue& caption : captions) {
+            const QRectF drawn = extent(caption.toObject());
+            if (shape.intersects(drawn))
+                EXPECT_TRUE(shape.contains(drawn)) << row[0].toStdString() << " crosses "
+                                                   << caption.toObject().value(QStringLiteral("text")).toString().toStdString();
+        }
+    }
+    EXPECT_GT(rectangles, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, BuiltInPickRectangles, ::testing::Values("zp", "jzd", "dhd", "def", "jkd", "cdhp", "kdd"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

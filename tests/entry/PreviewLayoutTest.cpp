@@ -258,6 +258,81 @@ TEST_F(PreviewRowsTest, TheWindowMovesTheSheetByTheOffset)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// The labels of the sheet's rulers never show over a label of the fixed rulers in front
+// of them, whatever the offset (the note "15cm(整体偏移)" would cover 16), unless they fall
+// exactly on their twin; with the sheet in front all of them show.
+TEST_F(PreviewRowsTest, RulerLabelsNeverOverlap)
+{
+    Tfm_PrintPreview window(context);
+    window.setTemplateId(4);
+    ASSERT_TRUE(window.loadName());
+    window.show();
+    auto* sheet = window.findChild<QWidget*>(QStringLiteral("pnlSheet"));
+    ASSERT_NE(sheet, nullptr);
+    const auto rulerLabels = [](const QWidget* parent) {
+        QList<const QLabel*> labels;
+        for (const QLabel* label : parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (label->objectName().isEmpty())
+                labels << label;
+        return labels;
+    };
+    const QList<const QLabel*> fixed = rulerLabels(sheet->parentWidget());
+    const QList<const QLabel*> moving = rulerLabels(sheet);
+    ASSERT_EQ(fixed.size(), 16 + 10);
+    ASSERT_EQ(moving.size(), 25 + 20);
+    const auto drawn = [](const QLabel* label, QPoint origin) {
+        return QRect(origin + label->pos(),
+                     QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
+    };
+    const auto overlaps = [&] {
+        QStringList found;
+        for (const QLabel* label : moving) {
+            for (const QLabel* twin : fixed) {
+                const QRect shown = drawn(label, sheet->pos());
+                if (label->isVisible() && shown.intersects(drawn(twin, QPoint()))
+                    && !(twin->text() == label->text() && drawn(twin, QPoint()) == shown))
+                    found << label->text() + QStringLiteral(" over ") + twin->text();
+            }
+        }
+        return found.join(QStringLiteral(", ")).toStdString();
+    };
+    const auto hidden = [&] {
+        QStringList texts;
+        for (const QLabel* label : moving)
+            if (!label->isVisible())
+                texts << label->text();
+        return texts;
+    };
+
+    auto* xMove = window.findChild<QSpinBox*>(QStringLiteral("XMove"));
+    auto* yMove = window.findChild<QSpinBox*>(QStringLiteral("YMove"));
+    for (const int x : {0, 5, 50, 120, 255, -100, -500}) {
+        for (const int y : {0, -20, 35}) {
+            xMove->setValue(x);
+            yMove->setValue(y);
+            EXPECT_EQ(overlaps(), "") << "XMove " << x << ", YMove " << y;
+        }
+    }
+    // Without an offset each number lies on its twin; the note covers 15 and 16.
+    xMove->setValue(0);
+    yMove->setValue(0);
+    EXPECT_TRUE(hidden().contains(QStringLiteral("16"))) << hidden().join(u' ').toStdString();
+    EXPECT_FALSE(hidden().contains(QStringLiteral("14"))) << hidden().join(u' ').toStdString();
+    EXPECT_LE(hidden().size(), 3) << hidden().join(u' ').toStdString();
+    // Far below and right of the fixed rulers, nothing is left out.
+    xMove->setValue(1000);
+    yMove->setValue(500);
+    EXPECT_EQ(hidden(), QStringList());
+
+    auto* ignore = window.findChild<QCheckBox*>(QStringLiteral("ckIgnoreOffset"));
+    xMove->setValue(0);
+    yMove->setValue(0);
+    ignore->setChecked(true);
+    EXPECT_EQ(hidden(), QStringList());
+    ignore->setChecked(false);
+    EXPECT_EQ(overlaps(), "");
+}
+
 TEST_F(PreviewRowsTest, AnUnknownTemplateOpensNoPreview)
 {
     Tfm_PrintPreview window(context);

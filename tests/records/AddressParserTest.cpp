@@ -95,7 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"LabelsWithABlankInsteadOfAColon",
                   "收货人 黄敏\n手机 13612345678\n地址 福建省厦门市思明区鹭江道8号",
                   {.name = "黄敏", .mobile = "13612345678", .province = "福建省", .city = "厦门市", .district = "思明区",
-                   .detail = "鹭江道8号"}}),
+                   .detail = "鹭江道8号"}},
+        PasteCase{"AddressLabelGluedToTheRegion", "张三 13800138000 地址北京市朝阳区建国路88号",
+                  {.name = "张三", .mobile = "13800138000", .province = "北京市", .city = "北京市", .district = "朝阳区",
+                   .detail = "建国路88号"}},
+        PasteCase{"DetailLabelGluedToTheStreet",
+                  "收货人：张三\n手机：13800138000\n所在地区广东省深圳市南山区\n详细地址粤海街道科技园路18号",
+                  {.name = "张三", .mobile = "13800138000", .province = "广东省", .city = "深圳市", .district = "南山区",
+                   .detail = "粤海街道科技园路18号"}},
+        PasteCase{"DetailLabelGluedToAStreetOfSeveralWords", "张三 13800138000 详细地址建国路88号 3单元501",
+                  {.name = "张三", .mobile = "13800138000", .detail = "建国路88号 3单元501"}}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.label); });
 
 // Unlabelled fields in any order, with whatever separates them.
@@ -220,6 +229,21 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"ProvinceNameAsProvinceAndCity", "何四 13900000000 吉林船营区解放东路5号",
                   {.name = "何四", .mobile = "13900000000", .province = "吉林省", .city = "吉林市", .district = "船营区",
                    .detail = "解放东路5号"}}),
+    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.label); });
+
+// A label word where it labels nothing is part of the text.
+INSTANTIATE_TEST_SUITE_P(
+    NotLabels, PastedTextTest,
+    ::testing::Values(
+        PasteCase{"AddressWordInsideTheStreet", "张三 13800138000 北京市朝阳区建国路88号地址大厦3层",
+                  {.name = "张三", .mobile = "13800138000", .province = "北京市", .city = "北京市", .district = "朝阳区",
+                   .detail = "建国路88号地址大厦3层"}},
+        PasteCase{"AddressWordStartingABuildingName", "张三 13800138000 北京市朝阳区 地址大厦3层",
+                  {.name = "张三", .mobile = "13800138000", .province = "北京市", .city = "北京市", .district = "朝阳区",
+                   .detail = "地址大厦3层"}},
+        PasteCase{"AddressWordInAChatSentence", "地址有变，寄到北京市朝阳区建国路88号，张三收，13800138000",
+                  {.name = "张三", .mobile = "13800138000", .province = "北京市", .city = "北京市", .district = "朝阳区",
+                   .detail = "建国路88号"}}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.label); });
 
 TEST(AddressParserTest, EachListStartsWithTheChosenValueAndKeepsTheOthers)

@@ -5,10 +5,12 @@
 #include "entry/FormControls.h"
 #include "entry/PrintRenderer.h"
 #include "entry/bills/CheckKDD.h"
+#include "entry/bills/CheckKDDLogic.h"
 #include "parties/DAOPerson.h"
 #include "platform/IniFile.h"
 #include "platform/printing/PdfPrinter.h"
 #include "platform/printing/PrintService.h"
+#include "platform/printing/RecordingPrinter.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "records/ImportMatchLogic.h"
 #include "records/MatchAddr.h"
@@ -315,6 +317,92 @@ TEST_F(BatchWindowTest, PrintsEveryListedReceiverOnAPageOfOneJob)
     EXPECT_EQ(stopped.outcome, BatchPrintResult::Outcome::Stopped);
     EXPECT_EQ(stopped.pages, 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("stopped.pdf"))));
+}
+
+// Where a receiver's row leaves a parcel value empty, the value typed on the form is
+// printed; the row's own value wins where it has one. After the job, finished or
+// stopped, every box of the form reads as before.
+TEST_F(BatchWindowTest, KeepsTheTypedParcelValuesWhereARowHasNone)
+{
+    for (const char* contact : {"张三", "李四", "王五"})
+        add({QStringLiteral("收件公司"), QString::fromUtf8(contact), QStringLiteral("文三路1号"), QStringLiteral("浙江省"),
+             QStringLiteral("杭州市")});
+    db().execute(QStringLiteral("update ReceiverList set 重量=null"));
+    db().execute(QStringLiteral("update ReceiverList set 重量='3.25', 金额大写1='120', 内件说明='羊毛衫' where 联系人='张三'"));
+    db().execute(QStringLiteral("update ReceiverList set 件数='', 费用='  ' where 联系人='李四'"));
+    db().execute(QStringLiteral("update ReceiverList set 件数='5', 运费='6.6' where 联系人='王五'"));
+    const QList<qint64> ids = [&] {
+        QList<qint64> list;
+        for (const QString& id : column(QStringLiteral("ID")))
+            list << id.toLongLong();
+        return list;
+    }();
+    QSet<QString> shown;
+    for (const auto& [column, box] : batchlist::parcelColumns())
+        shown << column;
+
+    const QString format = QStringLiteral("打印中国传统大写金额");
+    waybill->findChild<QComboBox*>(QStringLiteral("cfgJEDXFormat"))->setCurrentText(format);
+    const QList<std::pair<QString, QString>> typed = {
+        {QStringLiteral("edtAmount"), QStringLiteral("17")}, {QStringLiteral("edtWeight"), QStringLiteral("1.55")},
+        {QStringLiteral("edtMoney"), QStringLiteral("30.5")}, {QStringLiteral("zdYunFee"), QStringLiteral("8.8")},
+        {QStringLiteral("zdWPNR"), QStringLiteral("样品")},    {QStringLiteral("zdSKRLXR"), QStringLiteral("自填联系人")}};
+    for (const auto& [box, text] : typed)
+        waybill->setBoxText(box, text);
+    waybill->setBoxText(QStringLiteral("zdJEDX1"), QStringLiteral("50"));
+    waybill->zdJEDX1Exit();
+    const QString words50 = waybillAmountText(QStringLiteral("50"), format).text;
+    const QString words120 = waybillAmountText(QStringLiteral("120"), format).text;
+    ASSERT_EQ(waybill->boxText(QStringLiteral("zdJEDX1")), words50);
+
+    const auto boxTexts = [&] {
+        QStringList texts;
+        for (const BoxSpec& box : waybill->kind().boxes)
+            texts << box.name + QLatin1Char('=') + waybill->boxText(box.name);
+        return texts;
+    };
+    const auto* payee = waybill->findChild<QComboBox*>(QStringLiteral("zdSKR"));
+    const QString payeeShown = payee->currentText();
+    const QStringList before = boxTexts();
+
+    RecordingPrinter printer;
+    SinglePrinterService service(printer);
+    context.setPrintService(&service);
+    const BatchPrintResult printed = printReceivers(*waybill, context, ids, shown, {});
+    ASSERT_EQ(printed.outcome, BatchPrintResult::Outcome::Printed);
+    QList<QStringList> pages(1);
+    for (const PrintEvent& e : printer.events) {
+        if (e.kind == PrintEvent::Kind::NewPage)
+            pages.append(QStringList());
+        else if (e.kind == PrintEvent::Kind::DrawText)
+            pages.last() << e.text;
+    }
+    ASSERT_EQ(pages.size(), 3);
+    const QList<QStringList> wanted = {
+        {QStringLiteral("张三"), QStringLiteral("17"), QStringLiteral("3.25"), QStringLiteral("30.5"),
+         QStringLiteral("8.8"), QStringLiteral("羊毛衫"), words120},
+        {QStringLiteral("李四"), QStringLiteral("17"), QStringLiteral("1.55"), QStringLiteral("30.5"),
+         QStringLiteral("8.8"), QStringLiteral("样品"), words50},
+        {QStringLiteral("王五"), QStringLiteral("5"), QStringLiteral("1.55"), QStringLiteral("30.5"),
+         QStringLiteral("6.6"), QStringLiteral("样品"), words50},
+    };
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        for (const QString& text : wanted[page])
+            EXPECT_TRUE(pages[page].contains(text)) << "page " << page + 1 << ": " << text.toStdString() << " in "
+                                                    << pages[page].join(u'|').toStdString();
+    }
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("自填联系人")));
+
+    EXPECT_EQ(boxTexts(), before);
+    EXPECT_EQ(payee->currentText(), payeeShown);
+    EXPECT_EQ(waybill->amountFigures(), QStringLiteral("50"));
+
+    // Stopped after the first receiver: the form is put back all the same.
+    const BatchPrintResult stopped = printReceivers(*waybill, context, ids, shown, [](int done) { return done < 1; });
+    EXPECT_EQ(stopped.outcome, BatchPrintResult::Outcome::Stopped);
+    EXPECT_EQ(boxTexts(), before);
+    EXPECT_EQ(waybill->amountFigures(), QStringLiteral("50"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
 // The selection of the first N rows, and the rewrite panel's question before blanking.

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,6 +74,16 @@ protected:
     }
 
     bool shown(const QWidget* control) const { return control->isVisibleTo(&form); }
+
+    // How much ink the image's area holds: the darkness of its pixels summed.
+    static int ink(const QImage& image, const QRect& area)
+    {
+        int sum = 0;
+        for (int x = area.left(); x <= area.right(); ++x)
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                sum += 255 - qGray(image.pixel(x, y));
+        return sum;
+    }
 
     QWidget form;
     QLineEdit* outBank;
@@ -161,4 +173,51 @@ TEST_F(FormPlacementTest, OneControlByNameInAnyCase)
     EXPECT_EQ(outBank->geometry(), QRect(10, 20, 100, 22));
     setFormCtlPositionFromIni("zdmissing", cache.get(), &form);
     EXPECT_FALSE(shown(missing));
+}
+
+// The leftmost digit box of a bank bill takes the sign ￥: in a box too narrow for it in
+// the form's font, it gets a smaller font in which it shows whole, while a digit keeps
+// the form's font; a wide box always has the form's font, also once a narrow one is
+// placed wide again.
+TEST_F(FormPlacementTest, ANarrowBoxShowsItsWholeCharacter)
+{
+    addItem("支票", "ZDYY");
+    addLayout(1, {"ZDYY", 5, 5, 15, 22, 1, QStringLiteral("8")});
+    auto* digit = add<QLineEdit>("zdYY");
+    digit->setAlignment(Qt::AlignCenter);
+    digit->setReadOnly(true);
+    QFont formFont = form.font();
+    formFont.setPixelSize(12);
+    form.setFont(formFont);
+    place();
+
+    ASSERT_EQ(digit->geometry(), QRect(5, 5, 15, 22));
+    EXPECT_EQ(digit->font(), form.font());
+    digit->setText(QStringLiteral("￥"));
+    EXPECT_LT(QFontInfo(digit->font()).pixelSize(), 12);
+    // The whole sign is drawn inside the box's frame and margins: the box need not scroll
+    // it, which cuts it.
+    const QImage box = digit->grab().toImage();
+    QImage free(40, 40, QImage::Format_RGB32);
+    free.fill(Qt::white);
+    {
+        QPainter painter(&free);
+        painter.setFont(digit->font());
+        painter.setPen(Qt::black);
+        painter.drawText(free.rect(), Qt::AlignCenter, QStringLiteral("￥"));
+    }
+    const int whole = ink(free, free.rect());
+    ASSERT_GT(whole, 0);
+    EXPECT_GE(ink(box, box.rect().adjusted(3, 3, -3, -3)), whole * 97 / 100);
+    digit->setText(QStringLiteral("9"));
+    EXPECT_EQ(digit->font(), form.font());
+    EXPECT_EQ(outBank->font(), form.font());
+
+    digit->setText(QStringLiteral("￥"));
+    db().execute(QStringLiteral("update CKControl set SrcW=60 where CtlName='ZDYY'"));
+    catalogue.buildCheckIniFile(1);
+    place();
+    EXPECT_EQ(digit->width(), 60);
+    EXPECT_EQ(digit->font(), form.font());
+    EXPECT_FALSE(digit->testAttribute(Qt::WA_SetFont));
 }

@@ -27,6 +27,8 @@ public:
     // Shows the amount in the chosen format; false (after the message) when the figures
     // cannot be shown in it, and the figures last taken stand.
     bool zdJEDX1Exit();
+    // The figures behind the amount box, whatever format it shows them in.
+    QString amountFigures() const { return amountFigures_; }
 
 protected:
     void templateLoaded() override;
