@@ -708,7 +708,7 @@ bool TfmSearch::runList(const SearchStatement& statement)
     btDeleteSelected->setEnabled(listedRows_ > 0);
     btExport->setEnabled(listedRows_ > 0);
     lbCount->setText(QStringLiteral("共 %1 条记录").arg(listedRows_));
-    lbTotal->setText(totalText(kind_.totalCaption, total.currencies));
+    lbTotal->setText(totalText(kind_.totalCaption, total.currencies) + voidedText(total.voided));
     GridColsWidthLoad(context_, DBGrid1, objectName());
     if (listedRows_ > 0)
         DBGrid1->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
@@ -866,6 +866,10 @@ void TfmSearch::voidClick()
         say(QStringLiteral("没有点中要作废的票据!（按住ctrl+点击，可多选哦）"));
         return;
     }
+    // A voided bill cannot be brought back: the clerk confirms first.
+    if (!context_.messages().ask(QStringLiteral("确定要作废选中的%1张%2吗？").arg(serials.size()).arg(kind_.noun),
+                                 QStringLiteral("作废")))
+        return;
     int voided = 0;
     try {
         voided = voidBills(context_.db(), kind_, serials);

@@ -2,6 +2,7 @@
 
 #include "data/DBTable.h"
 #include "entry/BillKind.h"
+#include "entry/BillLogic.h"
 #include "records/GridConfig.h"
 #include "templates/Catalogue.h"
 #include "wording/Functions.h"
@@ -130,13 +131,15 @@ QString boxCondition(const QStringList& columns, const QString& key, bool exact)
     return QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
-// An amount bound: one decimal number of digits and ".", as whole fen.
+// An amount bound: one decimal number of digits and ".", as whole fen. Typed as the
+// lists show amounts ("1,000", full-width digits), it is the same number.
 std::optional<qint64> amountBound(const QString& text)
 {
     static const QRegularExpression digitsAndPoints(QStringLiteral("^[0-9.]+$"));
-    if (!digitsAndPoints.match(text).hasMatch() || !isDecimalNumber(text))
+    const QString plain = amountToHalfWidth(text);
+    if (!digitsAndPoints.match(plain).hasMatch() || !isDecimalNumber(plain))
         return std::nullopt;
-    return amountToFen(text);
+    return amountToFen(plain);
 }
 
 // Adds an increment to a run of decimal digits, keeping its width (it grows only on carry
@@ -228,6 +231,7 @@ SearchStatement buildSearchStatement(const SearchKind& kind, const SearchFilter&
     if (!column.isEmpty())
         statement.listSql += QStringLiteral(" order by ") + orderTerms(column, descending);
     statement.totalSql = totalStatement(kind, kind.table + where);
+    statement.voidedApart = kind.canVoid;
     return statement;
 }
 
@@ -237,6 +241,7 @@ SearchStatement listStatement(const SearchKind& kind, const QString& sql, const 
     statement.listSql = sql;
     statement.params = params;
     statement.totalSql = totalStatement(kind, QLatin1Char('(') + sql + QLatin1Char(')'));
+    statement.voidedApart = kind.canVoid;
     return statement;
 }
 
@@ -250,20 +255,25 @@ const QString kYuanSign = QStringLiteral("￥");
 QString totalStatement(const SearchKind& kind, const QString& source)
 {
     const QString currency = kind.currencyColumn.isEmpty() ? QStringLiteral("null") : TDBTable::quoted(kind.currencyColumn);
-    return QStringLiteral("select coalesce(nullif(trim(%1), ''), :yuan) collate nocase, count(*), "
-                          "coalesce(sum(amount_fen(%2)), 0) from %3 group by 1")
-        .arg(currency, TDBTable::quoted(kind.amountColumn), source);
+    // Voided bills are counted apart: they were never paid.
+    const QString voided = kind.canVoid ? QStringLiteral("coalesce(%1 = :void, 0)").arg(kStatusColumn) : QStringLiteral("0");
+    return QStringLiteral("select coalesce(nullif(trim(%1), ''), :yuan) collate nocase, %4, count(*), "
+                          "coalesce(sum(amount_fen(%2)), 0) from %3 group by 1, 2")
+        .arg(currency, TDBTable::quoted(kind.amountColumn), source, voided);
 }
 
 SearchTotal searchTotal(Database& db, const SearchStatement& statement)
 {
     SqlParams params = statement.params;
     params.insert(QStringLiteral("yuan"), kYuan);
+    if (statement.voidedApart)
+        params.insert(QStringLiteral("void"), kStatusVoid);
     SqlQuery rows = db.query(statement.totalSql, params);
     SearchTotal total;
     while (rows.next()) {
-        total.currencies << CurrencyTotal{rows.value(0).toString(), {}, rows.value(1).toInt(), rows.value(2).toLongLong()};
-        total.rows += total.currencies.last().rows;
+        QList<CurrencyTotal>& part = rows.value(1).toBool() ? total.voided : total.currencies;
+        part << CurrencyTotal{rows.value(0).toString(), {}, rows.value(2).toInt(), rows.value(3).toLongLong()};
+        total.rows += part.last().rows;
     }
 
     // Signs and order from the currency table, whose names compare without regard to case.
@@ -280,22 +290,24 @@ SearchTotal searchTotal(Database& db, const SearchStatement& statement)
         // Without the table every currency goes by its name.
     }
     const auto isYuan = [](const CurrencyTotal& part) { return part.currency.compare(kYuan, Qt::CaseInsensitive) == 0; };
-    for (CurrencyTotal& part : total.currencies) {
-        part.sign = known.value(part.currency.toCaseFolded()).sign;
-        if (part.sign.isEmpty())
-            part.sign = isYuan(part) ? kYuanSign : part.currency;
+    for (QList<CurrencyTotal>* parts : {&total.currencies, &total.voided}) {
+        for (CurrencyTotal& part : *parts) {
+            part.sign = known.value(part.currency.toCaseFolded()).sign;
+            if (part.sign.isEmpty())
+                part.sign = isYuan(part) ? kYuanSign : part.currency;
+        }
+        std::sort(parts->begin(), parts->end(), [&](const CurrencyTotal& a, const CurrencyTotal& b) {
+            if (isYuan(a) != isYuan(b))
+                return isYuan(a);
+            const auto knownA = known.constFind(a.currency.toCaseFolded());
+            const auto knownB = known.constFind(b.currency.toCaseFolded());
+            if ((knownA != known.cend()) != (knownB != known.cend()))
+                return knownA != known.cend();
+            if (knownA != known.cend() && knownA->order != knownB->order)
+                return knownA->order > knownB->order;
+            return a.currency < b.currency;
+        });
     }
-    std::sort(total.currencies.begin(), total.currencies.end(), [&](const CurrencyTotal& a, const CurrencyTotal& b) {
-        if (isYuan(a) != isYuan(b))
-            return isYuan(a);
-        const auto knownA = known.constFind(a.currency.toCaseFolded());
-        const auto knownB = known.constFind(b.currency.toCaseFolded());
-        if ((knownA != known.cend()) != (knownB != known.cend()))
-            return knownA != known.cend();
-        if (knownA != known.cend() && knownA->order != knownB->order)
-            return knownA->order > knownB->order;
-        return a.currency < b.currency;
-    });
     return total;
 }
 
@@ -316,6 +328,16 @@ QString totalText(const QString& caption, const QList<CurrencyTotal>& totals)
         parts << part.sign + (part.sign.back().isLetter() ? QStringLiteral(" ") : QString()) + groupedYuan(part.fen);
     }
     return line + parts.join(QStringLiteral("  "));
+}
+
+QString voidedText(const QList<CurrencyTotal>& voided)
+{
+    if (voided.isEmpty())
+        return {};
+    int rows = 0;
+    for (const CurrencyTotal& part : voided)
+        rows += part.rows;
+    return QStringLiteral("（另有作废%1张：%2）").arg(rows).arg(totalText(QString(), voided));
 }
 
 QString groupedYuan(qint64 fen)

@@ -73,7 +73,9 @@ struct SearchFilter {
 // The list statement and its count and total, every filter value bound.
 struct SearchStatement {
     QString listSql;
-    QString totalSql; // per currency: its name, count(*) and the amount's total in fen (totalStatement)
+    // A kind whose bills can be voided totals them apart (:void, bound by searchTotal).
+    bool voidedApart = false;
+    QString totalSql; // per currency and voided or not: its name, the flag, count(*) and the total in fen (totalStatement)
     SqlParams params;
     // The boxes that took part, and the amount boxes that were refused ("非法数字").
     bool numberUsed = false, drawerUsed = false, payeeUsed = false, datesUsed = false, templateUsed = false;
@@ -107,14 +109,17 @@ struct CurrencyTotal {
 // first, then in the currency table's order, then unknown currencies by name. Rows without
 // a readable amount count as none. Throws DatabaseError.
 struct SearchTotal {
-    int rows = 0;
-    QList<CurrencyTotal> currencies;
+    int rows = 0;                     // every listed row, voided ones included
+    QList<CurrencyTotal> currencies;  // the bills that count
+    QList<CurrencyTotal> voided;      // voided bills, apart, in the same order
 };
 SearchTotal searchTotal(Database& db, const SearchStatement& statement);
 // The total line: the caption ("金额汇总:￥") with the yuan total after it, each other
 // currency after its sign: "金额汇总:￥1,234.00  USD 500.00". Without yuan the caption's own
 // sign is left out: "金额汇总:USD 500.00".
 QString totalText(const QString& caption, const QList<CurrencyTotal>& totals);
+// The voided bills after the total: "（另有作废2张：￥500.00）"; empty without any.
+QString voidedText(const QList<CurrencyTotal>& voided);
 
 // A fixed list (a due view) with its count and total, in the form of a search statement.
 SearchStatement listStatement(const SearchKind& kind, const QString& sql, const SqlParams& params);

@@ -56,6 +56,8 @@ namespace slipcraft {
 namespace {
 
 const QColor kFrameColour(200, 226, 190);
+// Status panel 3 while nobody is signed in.
+const char* const kProductLine = "票据套打 精确到0.1毫米";
 
 const char* const kFirstUseNotes =
     "  第一次使用软件【3步走】：\n"
@@ -481,7 +483,7 @@ void Tfm_Main::buildStatusBar()
         {100, "系统已就绪"},
         {150, "建议分辨率:1024x768以上"},
         {200, ""},
-        {140, "票据套打 精确到0.1毫米"},
+        {140, kProductLine},
         {65, ""},
     };
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
@@ -507,6 +509,14 @@ void Tfm_Main::setStatusText(int panel, const QString& text)
 {
     if (QLabel* label = statusPanels_.value(panel))
         label->setText(text);
+}
+
+void Tfm_Main::showSignedInUser()
+{
+    const QString user = context_.currentUserName;
+    setStatusText(3, user.isEmpty() ? QString::fromUtf8(kProductLine)
+                                    : QStringLiteral("当前用户：") + user + QStringLiteral("（") + context_.currentRoleName
+                                          + QStringLiteral("）"));
 }
 
 void Tfm_Main::FormCreate(RegistryStore& registry)

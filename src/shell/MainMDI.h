@@ -50,6 +50,8 @@ public:
 
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString& text);
+    // The signed-in user and role in the status bar; the product's line when nobody signed in.
+    void showSignedInUser();
 
     bool onlinePanelVisible() const;
     bool firstUseNotesVisible() const;

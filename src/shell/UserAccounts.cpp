@@ -127,7 +127,7 @@ bool sameUserName(const QString& a, const QString& b)
     return trimText(a).compare(trimText(b), Qt::CaseInsensitive) == 0;
 }
 
-SignInResult signIn(Database& db, const QString& typedName, const QString& typedPassword)
+SignInResult signIn(Database& db, const QString& typedName, const QString& typedPassword, const QDateTime& when)
 {
     SignInResult result;
     const QString name = trimText(typedName);
@@ -149,13 +149,15 @@ SignInResult signIn(Database& db, const QString& typedName, const QString& typed
     result.outcome = SignInResult::SignedIn;
     result.userName = name;
     result.roleName = trimText(account.roleName);
-    if (digestNeedsRenewal(account.passwd)) {
-        try {
+    try {
+        if (digestNeedsRenewal(account.passwd))
             db.execute(QStringLiteral("update UserTable set Passwd=:passwd where ID=:id"),
                        {{QStringLiteral("passwd"), passwordDigest(password)}, {QStringLiteral("id"), account.id}});
-        } catch (const std::runtime_error& error) {
-            result.renewalError = QString::fromStdString(error.what());
-        }
+        db.execute(QStringLiteral("update UserTable set lastlogin=:when where ID=:id"),
+                   {{QStringLiteral("when"), when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                    {QStringLiteral("id"), account.id}});
+    } catch (const std::runtime_error& error) {
+        result.renewalError = QString::fromStdString(error.what());
     }
     return result;
 }

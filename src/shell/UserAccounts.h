@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,13 +51,16 @@ struct SignInResult {
     Outcome outcome = Refused;
     QString userName; // as typed, without the blanks around it
     QString roleName; // without the blanks around it; empty means nobody may work
-    // A replacement digest that could not be stored; the sign-in counts all the same.
+    // A replacement digest or sign-in time that could not be stored; the sign-in counts
+    // all the same.
     QString renewalError;
 };
 
 // The name and the password as typed: both lose the blanks around them, nothing else.
-// Exactly one account of that name must accept the password. Throws DatabaseError.
-SignInResult signIn(Database& db, const QString& typedName, const QString& typedPassword);
+// Exactly one account of that name must accept the password; its 最后登录时间 becomes
+// `when`. Throws DatabaseError.
+SignInResult signIn(Database& db, const QString& typedName, const QString& typedPassword,
+                    const QDateTime& when = QDateTime::currentDateTime());
 
 // The distinct non-blank user names, for the name drop-downs. Throws DatabaseError.
 QStringList userNames(Database& db);

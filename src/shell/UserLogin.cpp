@@ -143,6 +143,8 @@ void requireSignInAtStart(Tfm_Main& window)
     const auto ask = [&window] {
         if (!signInAtStart(window.context(), &window))
             QCoreApplication::exit(kSignInRefusedExitStatus);
+        else
+            window.showSignedInUser();
     };
     // Ending the program works only from inside the event loop, so a tick that came while
     // the start was still busy is answered once the loop runs.

@@ -83,6 +83,9 @@ TEST_F(SearchLogicTest, FiltersSelectTheirRows)
          {b, c}},
         {"amount from", filter([](SearchFilter& f) { f.amountFrom = QStringLiteral("1234.5"); }), {a, c}},
         {"amount to", filter([](SearchFilter& f) { f.amountTo = QStringLiteral("1234.49"); }), {b}},
+        // Typed as the list shows amounts, with separators or in full width.
+        {"amount with separators", filter([](SearchFilter& f) { f.amountFrom = QStringLiteral("1,234.5"); }), {a, c}},
+        {"amount in full width", filter([](SearchFilter& f) { f.amountTo = QStringLiteral("１，２３４．４９"); }), {b}},
         {"all together", filter([](SearchFilter& f) {
              f.number = QStringLiteral("100");
              f.drawer = QStringLiteral("11");
@@ -104,7 +107,7 @@ TEST_F(SearchLogicTest, FiltersSelectTheirRows)
 
 TEST_F(SearchLogicTest, RefusedBoundsAndReversedDates)
 {
-    for (const char* bad : {"1.2.3", "1,234", "-5", "abc"}) {
+    for (const char* bad : {"1.2.3", "1,2.3.4", "-5", "abc"}) {
         SearchFilter filter;
         filter.amountFrom = QString::fromUtf8(bad);
         const SearchStatement statement = buildSearchStatement(kindOf(chequeKind()), filter, QString(), false);
@@ -165,6 +168,19 @@ TEST_F(SearchLogicTest, TotalsArePerCurrency)
                             {{QStringLiteral("none"), QStringLiteral("12")}}));
     EXPECT_EQ(due.rows, 6);
     EXPECT_EQ(due.currencies.size(), 4);
+
+    // Voided bills are totalled apart, in their own currencies.
+    const int voidedYuan = addCheque(QStringLiteral("V1"), QString(), QString(), QStringLiteral("2026-01-01"), QStringLiteral("300"));
+    const int voidedDollars = addCheque(QStringLiteral("V2"), QString(), QString(), QStringLiteral("2026-01-01"), QStringLiteral("7"));
+    db().execute(QStringLiteral("update DataZPTable set 币种='美元' where 流水号=:s"), {{QStringLiteral("s"), voidedDollars}});
+    ASSERT_EQ(voidBills(db(), kindOf(chequeKind()), {voidedYuan, voidedDollars}), 2);
+    const SearchTotal withVoided = searchTotal(db(), buildSearchStatement(kindOf(chequeKind()), {}, QString(), false));
+    EXPECT_EQ(withVoided.rows, 9);
+    EXPECT_EQ(withVoided.currencies, expected);
+    EXPECT_EQ(withVoided.voided, (QList<CurrencyTotal>{{QStringLiteral("人民币"), QStringLiteral("￥"), 1, 30000},
+                                                       {QStringLiteral("美元"), QStringLiteral("USD"), 1, 700}}));
+    EXPECT_EQ(voidedText(withVoided.voided), QStringLiteral("（另有作废2张：￥300.00  USD 7.00）"));
+    EXPECT_EQ(voidedText({}), QString());
 
     // Waybills carry no currency: their charges are in yuan.
     db().execute(QStringLiteral("insert into DataKDDTable (总费用) values ('20.5')"));

@@ -354,8 +354,17 @@ TEST_F(SearchWindowTest, VoidingChangingNumbersAndDeletingWorkOnTheDatabase)
     click(*window, "btVoid");
     EXPECT_EQ(messages.texts().last(), QStringLiteral("没有点中要作废的票据!（按住ctrl+点击，可多选哦）"));
     select(*window, {0, 2});
+    // Voiding asks first; No leaves every bill as it was.
+    messages.answer = false;
+    click(*window, "btVoid");
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("确定要作废选中的2张支票吗？"));
+    EXPECT_TRUE(messages.messages.last().question);
+    EXPECT_EQ(columnOf(QStringLiteral("DataZPTable"), QStringLiteral("票据状态"), first), QStringLiteral("已用"));
+    messages.answer = true;
     click(*window, "btVoid");
     EXPECT_EQ(messages.texts().last(), QStringLiteral("成功作废2条记录！"));
+    EXPECT_TRUE(child<QLabel>(*window, "lbTotal")->text().endsWith(QStringLiteral("（另有作废2张：￥2.00）")))
+        << child<QLabel>(*window, "lbTotal")->text().toStdString();
     EXPECT_EQ(columnOf(QStringLiteral("DataZPTable"), QStringLiteral("票据状态"), first), QStringLiteral("作废"));
     EXPECT_EQ(columnOf(QStringLiteral("DataZPTable"), QStringLiteral("票据状态"), second), QStringLiteral("已用"));
     EXPECT_EQ(columnOf(QStringLiteral("DataZPTable"), QStringLiteral("票据状态"), third), QStringLiteral("作废"));

@@ -176,6 +176,17 @@ TEST_F(UserAccountsTest, OlderFilesDigestIsAcceptedOnceAndReplaced)
     EXPECT_TRUE(column(quoted, "Passwd").toString().startsWith(QStringLiteral("$argon2id$")));
 }
 
+// The user manager's 最后登录时间 is the last sign-in that got through.
+TEST_F(UserAccountsTest, SigningInRecordsItsTime)
+{
+    const int id = addAccount("王五", digestOf("secret"), "录单员");
+    const QDateTime morning(QDate(2026, 12, 13), QTime(9, 30, 5));
+    EXPECT_EQ(signIn(db, QStringLiteral("王五"), QStringLiteral("wrong"), morning).outcome, SignInResult::Refused);
+    EXPECT_TRUE(column(id, "lastlogin").toString().isEmpty());
+    EXPECT_EQ(signIn(db, QStringLiteral(" 王五 "), QStringLiteral("secret"), morning).outcome, SignInResult::SignedIn);
+    EXPECT_EQ(column(id, "lastlogin").toString(), QStringLiteral("2026-12-13 09:30:05"));
+}
+
 TEST_F(UserAccountsTest, ANewUserHasNoPasswordAndCanSignInWithTheEmptyBox)
 {
     const UserChange saved = saveUser(db, {0, QStringLiteral("  孙八 "), QStringLiteral("录单员"), QStringLiteral("仓库")});

@@ -215,6 +215,17 @@ TEST_P(StartSignIn, EndsTheProgramUnlessSomebodyWithARoleSignsIn)
     EXPECT_EQ(QCoreApplication::exec(), c.status);
     EXPECT_EQ(dialog.shown, c.asked);
     EXPECT_EQ(context.currentRoleName, QString::fromUtf8(c.role));
+    // Who works is in the status bar, and the user manager shows when they signed in.
+    if (c.needLogin && c.status == kWentOn) {
+        EXPECT_EQ(window.statusText(3), QStringLiteral("当前用户：%1（%2）").arg(QString::fromUtf8(c.name), QString::fromUtf8(c.role)));
+        EXPECT_FALSE(context.db()
+                         .scalar(QStringLiteral("select lastlogin from UserTable where UserName=:n"),
+                                 {{QStringLiteral("n"), QString::fromUtf8(c.name)}})
+                         .toString()
+                         .isEmpty());
+    } else if (c.status == kWentOn) {
+        EXPECT_EQ(window.statusText(3), QStringLiteral("票据套打 精确到0.1毫米"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
