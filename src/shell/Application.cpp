@@ -20,6 +20,7 @@
 #include "shell/AppContext.h"
 #include "shell/Boot.h"
 #include "shell/CommandLine.h"
+#include "shell/FirstDay.h"
 #include "shell/MainMDI.h"
 #include "shell/MessageBoxes.h"
 #include "shell/StartUp.h"
@@ -623,11 +624,21 @@ int runApplication(int argc, char** argv)
     const QString runPath = resolveRunPath(processRunPathSources(commandLine.home));
     if (const QString problem = checkWritableFolder(runPath); !problem.isEmpty())
         return refuseStart(problem, interactive);
-    if (const QString problem = prepareDatabaseFile(runPath + QStringLiteral("Data/EPData.ini")); !problem.isEmpty())
+    const QString databaseFile = runPath + QStringLiteral("Data/EPData.ini");
+    const bool newDataFile = !QFileInfo::exists(databaseFile);
+    if (const QString problem = prepareDatabaseFile(databaseFile); !problem.isEmpty())
         return refuseStart(problem, interactive);
     ensureSystemPictures(runPath, programVersionText(2));
 
     AppContext context(runPath, messages);
+    // A new data file knows nothing of the office yet: the set-up is offered once signed in.
+    if (newDataFile) {
+        try {
+            firstday::markPending(context);
+        } catch (const DatabaseError&) {
+            // Reachable from the system menu all the same.
+        }
+    }
     drawMissingFormPictures(context.db(), runPath);
     QtPrintService printers(pdfOutputFolder(runPath));
     context.setPrintService(&printers);

@@ -21,6 +21,8 @@
 #include "platform/RegistryStore.h"
 #include "shell/About.h"
 #include "shell/AppContext.h"
+#include "shell/FirstDay.h"
+#include "shell/FirstDaySetup.h"
 #include "shell/StartUp.h"
 #include "shell/SystemCommands.h"
 #include "shell/UserAccounts.h"
@@ -303,6 +305,7 @@ void Tfm_Main::buildCommands()
     addCommand(system, QStringLiteral("币种设置"), QStringLiteral("N21"), true);
     addCommand(system, QStringLiteral("省市代码设置(&O)"), QStringLiteral("MenuSsSet"), true);
     addCommand(system, QStringLiteral("更改系统登录密码"), QStringLiteral("N23"), true);
+    addCommand(system, QStringLiteral("首次使用设置（本单位、银行账户、票据打印机）"), QStringLiteral("nFirstDay"), true);
 
     QMenu* printing = bar->addMenu(QStringLiteral("打印设置(&P)"));
     addCommand(printing, QStringLiteral("打印整体偏移调整(&M)"), QStringLiteral("mTemplateProperty"), true);
@@ -357,6 +360,7 @@ void Tfm_Main::buildCommands()
         TfrmUserManage manager(context_, this);
         manager.exec();
     });
+    connectCommand(QStringLiteral("nFirstDay"), &Tfm_Main::runFirstDaySetup);
     connectCommand(QStringLiteral("mPopPrint"), &Tfm_Main::mPopPrintClick);
     connectCommand(QStringLiteral("mNeedLogin"), &Tfm_Main::mNeedLoginClick);
     connectCommand(QStringLiteral("mSystemBackImage"), &Tfm_Main::mSystemBackImageClick);
@@ -740,6 +744,34 @@ void Tfm_Main::TimeOutAlert()
         return;
     if (const SearchKind* search = searchKindOf(acceptanceDraftKind()))
         openHistorySearch(*search, [](TfmSearch& window) { window.showDueSoon(); });
+}
+
+void Tfm_Main::offerFirstDaySetup()
+{
+    bool pending = false;
+    try {
+        pending = firstday::isPending(context_);
+    } catch (const DatabaseError&) {
+    }
+    if (pending)
+        runFirstDaySetup();
+}
+
+void Tfm_Main::runFirstDaySetup()
+{
+    TfrmFirstDay setup(context_, this);
+    if (setup.exec() != QDialog::Accepted)
+        return;
+    QList<const BillKind*> open;
+    for (auto it = billForms_.cbegin(); it != billForms_.cend(); ++it)
+        if (billForm(*it.key()))
+            open << it.key();
+    if (!closeAllEntryWindows())
+        return;
+    for (const BillKind* kind : std::as_const(open))
+        for (const BillCommand& bill : kBillCommands)
+            if (&bill.kind() == kind)
+                openBillForm(*kind, bill.singleWindowRule);
 }
 
 void Tfm_Main::openPersonManager(const QString& kind)

@@ -76,6 +76,11 @@ public:
     bool openStoredBill(const BillKind& kind, const QString& templateName, int serial);
     // Asks whether to look at the acceptance drafts falling due.
     void TimeOutAlert();
+    // The set-up of a new data file, when it has not been answered yet.
+    void offerFirstDaySetup();
+    // "首次使用设置": the office's company, accounts and bill printer; open bills that
+    // close quietly open again with the new default drawer.
+    void runFirstDaySetup();
 
 signals:
     // The clock's tick count reached one: time for the sign-in, when it is required.

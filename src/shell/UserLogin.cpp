@@ -143,8 +143,10 @@ void requireSignInAtStart(Tfm_Main& window)
     const auto ask = [&window] {
         if (!signInAtStart(window.context(), &window))
             QCoreApplication::exit(kSignInRefusedExitStatus);
-        else
+        else {
             window.showSignedInUser();
+            window.offerFirstDaySetup();
+        }
     };
     // Ending the program works only from inside the event loop, so a tick that came while
     // the start was still busy is answered once the loop runs.

@@ -69,6 +69,12 @@ TEST_F(ProgramTest, FirstStartOnAFreshHomeCreatesItsFiles)
     ASSERT_TRUE(QFileInfo::exists(record));
     slipcraft::IniFile installRecord(record);
     EXPECT_EQ(installRecord.readString(QStringLiteral("VORAXE_CDHP"), QStringLiteral("RunPath")), home.path() + QLatin1Char('/'));
+    // The new data file waits for the office's set-up.
+    {
+        slipcraft::Database db(home.filePath(QStringLiteral("Data/EPData.ini")), QStringLiteral("program-first-day"));
+        EXPECT_EQ(db.scalar(QStringLiteral("select cvalue from configtable where cname='首次使用设置'")).toString(),
+                  QStringLiteral("未完成"));
+    }
 
     // A second start finds everything in place and changes nothing it need not.
     const QString database = fileDigest(home.filePath(QStringLiteral("Data/EPData.ini")));
