@@ -7,6 +7,7 @@
 #include "entry/FormControls.h"
 #include "entry/InputValue.h"
 #include "entry/PrintJob.h"
+#include "platform/printing/PreviewPrinter.h"
 #include "entry/PrintRenderer.h"
 #include "parties/DAOPerson.h"
 #include "parties/PersonManage.h"
@@ -581,6 +582,8 @@ void TfmBillForm::buildToolBar()
                                 QStringLiteral("保存填写的快递数据"), QStyle::SP_DialogSaveButton);
     btPrint1 = addToolButton(QStringLiteral("btPrint1"), QStringLiteral("单张打印(&P)"),
                              QStringLiteral("打印一张当前填写的单子"), QStyle::SP_ComputerIcon);
+    btPreview = addToolButton(QStringLiteral("btPreview"), QStringLiteral("预览(&V)"),
+                              QStringLiteral("看看这张票据打印出来的样子（Alt+V）"), QStyle::SP_FileDialogContentsView);
     btPrintAndSave = addToolButton(QStringLiteral("btPrintAndSave"), QStringLiteral("打印并保存"),
                                    QStringLiteral("打印一张当前填写的单子并保存"), QStyle::SP_DriveFDIcon);
     btMultiPrintF = addToolButton(QStringLiteral("btMultiPrintF"), QStringLiteral("重复打印"),
@@ -609,6 +612,7 @@ void TfmBillForm::buildToolBar()
     connect(btSaveAs, &QToolButton::clicked, this, &TfmBillForm::copyClick);
     connect(btSaveCheck, &QToolButton::clicked, this, &TfmBillForm::saveClick);
     connect(btPrint1, &QToolButton::clicked, this, &TfmBillForm::printClick);
+    connect(btPreview, &QToolButton::clicked, this, &TfmBillForm::previewClick);
     connect(btPrintAndSave, &QToolButton::clicked, this, &TfmBillForm::printAndSaveClick);
     connect(btMultiPrintF, &QToolButton::clicked, this, &TfmBillForm::repeatPrintClick);
     // The frame around the form closes with it (and asks the form first).
@@ -1477,6 +1481,34 @@ bool TfmBillForm::printBill(int copies)
         return false;
     SendCheckToPrinter();
     return PrinterTransEnd();
+}
+
+PreviewPages TfmBillForm::previewPages()
+{
+    const PreviewCapture capture(context_);
+    if (!printBill(1))
+        return {};
+    return PreviewPages::from(capture.printer(), printJob_->warnings());
+}
+
+void TfmBillForm::previewClick()
+{
+    const PreviewPages pages = previewPages();
+    if (pages.pages.isEmpty())
+        return;
+    TfrmPagePreview preview(pages, formPicture(), this);
+    preview.printPage = [this](int) { return printBill(1); };
+    preview.exec();
+}
+
+QList<PrintWarning> TfmBillForm::printWarnings() const
+{
+    return printJob_ ? printJob_->warnings() : QList<PrintWarning>();
+}
+
+QImage TfmBillForm::formPicture() const
+{
+    return bgImage->pixmap().toImage();
 }
 
 bool TfmBillForm::PrintPrepare()

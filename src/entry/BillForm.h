@@ -2,6 +2,7 @@
 
 #include "entry/BillKind.h"
 #include "entry/BillLogic.h"
+#include "entry/PagePreview.h"
 
 #include <QDate>
 #include <QHash>
@@ -104,6 +105,15 @@ public:
     // One print job of the bill on the form with the copy count; true when it reached
     // the printer.
     bool printBill(int copies);
+    // The page a print of the bill would make, caught instead of printed; no pages when
+    // the job could not start (the user was told why).
+    PreviewPages previewPages();
+    // "预览(&V)": that page over the form picture; printing from it prints the bill.
+    void previewClick();
+    // What the last print job found will not read right on paper.
+    QList<PrintWarning> printWarnings() const;
+    // The form picture as the form shows it.
+    QImage formPicture() const;
 
     // The print job, step by step, for windows that print many bills on one job (one
     // page each): prepare, begin, then a pass per bill with a new page between bills,
@@ -278,7 +288,7 @@ private:
     QToolButton *btUpOrDown = nullptr, *btMoveXY = nullptr, *btDesign = nullptr, *btSaveSKRen = nullptr,
                 *bt2CheckJZD = nullptr, *btOpenCheck = nullptr, *btNewCheck = nullptr, *btSaveAs = nullptr,
                 *btSaveCheck = nullptr, *btPrint1 = nullptr, *btPrintAndSave = nullptr, *btMultiPrintF = nullptr,
-                *btClose = nullptr;
+                *btClose = nullptr, *btPreview = nullptr;
 };
 
 } // namespace slipcraft

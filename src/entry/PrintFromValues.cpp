@@ -3,6 +3,7 @@
 #include "entry/BillForm.h"
 #include "entry/bills/BillForms.h"
 #include "entry/FormControls.h"
+#include "entry/PrintJob.h"
 #include "platform/printing/PrintService.h"
 #include "platform/printing/Printer.h"
 #include "shell/AppContext.h"
@@ -19,21 +20,6 @@ namespace slipcraft {
 
 namespace {
 
-
-class ServiceSwap {
-public:
-    ServiceSwap(AppContext& context, PrintService* service)
-        : context_(context)
-        , previous_(context.printService())
-    {
-        context.setPrintService(service);
-    }
-    ~ServiceSwap() { context_.setPrintService(previous_); }
-
-private:
-    AppContext& context_;
-    PrintService* previous_;
-};
 
 // What the form would tell the user while the given values go in: any of it refuses them.
 class Refusals final : public UserMessages {
@@ -219,7 +205,7 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
     }
 
     SinglePrinterService service(printer);
-    ServiceSwap swap(context, &service);
+    PrintServiceSwap swap(context, &service);
     if (!form->printBill(copies)) {
         result.badInput = false;
         return result;

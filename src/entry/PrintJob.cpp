@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 #include "entry/PrintRenderer.h"
+#include "platform/printing/PdfPrinter.h"
+#include "platform/printing/PreviewPrinter.h"
 #include "platform/printing/PrintService.h"
 #include "platform/printing/Printer.h"
 #include "shell/AppContext.h"
@@ -9,8 +11,11 @@
 #include "wording/Functions.h"
 
 #include <QList>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace slipcraft {
@@ -26,6 +31,30 @@ QString PrintSource::noTemplateMessage() const
 {
     return QStringLiteral("请选择") + billType() + QStringLiteral("模板的类型!");
 }
+
+PrintServiceSwap::PrintServiceSwap(AppContext& context, PrintService* service)
+    : context_(context)
+    , previous_(context.printService())
+{
+    context.setPrintService(service);
+}
+
+PrintServiceSwap::~PrintServiceSwap()
+{
+    context_.setPrintService(previous_);
+}
+
+PreviewCapture::PreviewCapture(AppContext& context)
+{
+    if (PrintService* current = context.printService())
+        printer_ = std::make_unique<PreviewPrinter>(current->printer());
+    else
+        printer_ = std::make_unique<PreviewPrinter>(PrintService::kPdfPrinterName, PdfPrinter::kResolution);
+    service_ = std::make_unique<SinglePrinterService>(*printer_);
+    swap_ = std::make_unique<PrintServiceSwap>(context, service_.get());
+}
+
+PreviewCapture::~PreviewCapture() = default;
 
 PrintJob::PrintJob(AppContext& context, PrintSource& source)
     : context_(context)
@@ -48,6 +77,8 @@ void PrintJob::failJob()
 bool PrintJob::PrintPrepare()
 {
     context_.printReady = false;
+    warnings_.clear();
+    page_ = 0;
     UserMessages& messages = context_.messages();
     const int templateId = source_.templateId();
     if (templateId <= 0) {
@@ -81,7 +112,10 @@ bool PrintJob::PrintPrepare()
 
     try {
         const bool landscape = getHXPaperIn(context_.db(), templateId) == QLatin1String("1");
-        printer().setPageSetup(templatePageSetup(paperWidth, paperHeight, landscape));
+        const PageSetup page = templatePageSetup(paperWidth, paperHeight, landscape);
+        printer().setPageSetup(page);
+        const QSizeF face = landscape ? page.paperSizeMm.transposed() : page.paperSizeMm;
+        paper_ = QSize(int(std::lround(face.width() * 10)), int(std::lround(face.height() * 10)));
     } catch (const DatabaseError&) {
         failJob();
         return false;
@@ -131,14 +165,20 @@ bool PrintJob::SendCheckToPrinter()
                                                       source_.defaultDigitBoxPitch(), QStringLiteral("zdBY"));
     }
 
-    QList<std::pair<QString, QString>> items; // name, kind
+    struct Item {
+        QString name;
+        QString kind;
+        QString label;
+    };
+    QList<Item> items;
     try {
-        SqlQuery rows = context_.db().query(
-            QStringLiteral("select CtlName, CtlType from namedict where CheckTypeName=:type and PrintItem=1 order by showord"),
-            {{QStringLiteral("type"), source_.billType()}});
+        SqlQuery rows = context_.db().query(QStringLiteral("select CtlName, CtlType, CtlLabel from namedict where "
+                                                           "CheckTypeName=:type and PrintItem=1 order by showord"),
+                                            {{QStringLiteral("type"), source_.billType()}});
         while (rows.next()) {
             const QString kind = trimText(rows.value(1).toString()).toUpper();
-            items.append({rows.value(0).toString(), kind.isEmpty() ? QStringLiteral("TEXT") : kind});
+            items.append({rows.value(0).toString(), kind.isEmpty() ? QStringLiteral("TEXT") : kind,
+                          trimText(rows.value(2).toString())});
         }
     } catch (const DatabaseError& error) {
         context_.messages().show(error.text(), QStringLiteral("错误"), UserMessages::Icon::Error);
@@ -146,23 +186,45 @@ bool PrintJob::SendCheckToPrinter()
     }
 
     ItemPrinter itemPrinter(context_, printer());
-    for (const auto& [name, kind] : items) {
-        if (!source_.includeItem(name))
+    itemPrinter.checkInto(&warnings_, paper_, page_);
+    // A digit of the amount whose box the template lacks is lost, where the template
+    // has that row of boxes at all.
+    static const QRegularExpression digitBox(QStringLiteral("^(zd|cg)(YY|QW|BW|SW|WY|QY|BY|SY|Y|J|F)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> rowsWithBoxes;
+    QList<PrintWarning> lostDigits;
+    for (const Item& item : std::as_const(items)) {
+        if (!source_.includeItem(item.name))
             continue;
-        QString value = source_.controlValue(name);
-        if (kind == QLatin1String("TEXT")) {
+        QString value = source_.controlValue(item.name);
+        if (item.kind == QLatin1String("TEXT")) {
             value.replace(QLatin1Char('\n'), QStringLiteral("##")).remove(QLatin1Char('\r'));
-            itemPrinter.printItem(templateId, xMove_, QStringLiteral("##"), value, name, yMove_);
-        } else if (kind == QLatin1String("CHECKBOX")) {
-            itemPrinter.printItem(templateId, xMove_, QString(), value, name, yMove_);
+            itemPrinter.printItem(templateId, xMove_, QStringLiteral("##"), value, item.name, yMove_, item.label);
+        } else if (item.kind == QLatin1String("CHECKBOX")) {
+            itemPrinter.printItem(templateId, xMove_, QString(), value, item.name, yMove_, item.label);
+        } else {
+            continue;
         }
+        const QRegularExpressionMatch box = digitBox.match(item.name);
+        if (!box.hasMatch())
+            continue;
+        if (itemPrinter.lastHadLayout())
+            rowsWithBoxes.insert(box.captured(1).toLower());
+        else if (isDigitText(trimText(value)))
+            lostDigits.append({PrintWarning::Kind::NoDigitBox, item.name.toUpper(), item.label, trimText(value), {}, page_});
     }
+    for (const PrintWarning& lost : std::as_const(lostDigits))
+        if (rowsWithBoxes.contains(lost.item.left(2).toLower()))
+            warnings_.append(lost);
     return true;
 }
 
 bool PrintJob::NewCheckPage()
 {
-    return context_.printReady && printer().newPage();
+    if (!context_.printReady || !printer().newPage())
+        return false;
+    ++page_;
+    return true;
 }
 
 bool PrintJob::PrinterTransEnd()

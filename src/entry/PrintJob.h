@@ -1,11 +1,20 @@
 #pragma once
 
+#include "entry/PrintRenderer.h"
+
+#include <QList>
+#include <QSize>
 #include <QString>
+
+#include <memory>
 
 namespace slipcraft {
 
 class AppContext;
+class PreviewPrinter;
+class PrintService;
 class Printer;
+class SinglePrinterService;
 
 // What the print job needs from an entry form.
 class PrintSource {
@@ -68,6 +77,9 @@ public:
     int xMove() const { return xMove_; }
     int yMove() const { return yMove_; }
 
+    // What the passes since the last preparation found will not read right on paper.
+    const QList<PrintWarning>& warnings() const { return warnings_; }
+
 private:
     Printer& printer();
     void failJob();
@@ -76,6 +88,38 @@ private:
     PrintSource& source_;
     int xMove_ = 0;
     int yMove_ = 0;
+    QSize paper_; // the face, 0.1 mm
+    int page_ = 0;
+    QList<PrintWarning> warnings_;
+};
+
+// Sends the context's print jobs to another print service while it lives.
+class PrintServiceSwap {
+public:
+    PrintServiceSwap(AppContext& context, PrintService* service);
+    ~PrintServiceSwap();
+    PrintServiceSwap(const PrintServiceSwap&) = delete;
+    PrintServiceSwap& operator=(const PrintServiceSwap&) = delete;
+
+private:
+    AppContext& context_;
+    PrintService* previous_;
+};
+
+// The pages a job would put on paper, caught instead while it lives: every job goes to a
+// preview printer that measures as the current printer does (as the PDF printer when
+// there is none).
+class PreviewCapture {
+public:
+    explicit PreviewCapture(AppContext& context);
+    ~PreviewCapture();
+
+    const PreviewPrinter& printer() const { return *printer_; }
+
+private:
+    std::unique_ptr<PreviewPrinter> printer_;
+    std::unique_ptr<SinglePrinterService> service_;
+    std::unique_ptr<PrintServiceSwap> swap_;
 };
 
 } // namespace slipcraft

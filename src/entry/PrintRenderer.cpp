@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -87,7 +88,77 @@ QString incremented(QString digits)
     return QLatin1Char('1') + digits;
 }
 
+// Forwards to a printer and keeps the rectangle its texts cover, in device pixels: where
+// an item's ink lands, whatever shifts and cells put it there.
+class InkedArea final : public Printer {
+public:
+    explicit InkedArea(Printer& printer)
+        : printer_(printer)
+    {
+    }
+
+    QRect inked;
+
+    QString name() const override { return printer_.name(); }
+    void setPageSetup(const PageSetup& setup) override { printer_.setPageSetup(setup); }
+    void setCopyCount(int copies) override { printer_.setCopyCount(copies); }
+    bool beginDocument(const QString& title) override { return printer_.beginDocument(title); }
+    bool newPage() override { return printer_.newPage(); }
+    bool endDocument() override { return printer_.endDocument(); }
+    void abort() override { printer_.abort(); }
+    bool isPrinting() const override { return printer_.isPrinting(); }
+    void selectFont(const PrintFont& font) override
+    {
+        font_ = font;
+        printer_.selectFont(font);
+    }
+    void drawText(int x, int y, const QString& text) override
+    {
+        printer_.drawText(x, y, text);
+        const int height = int(std::lround(font_.pointSize * printer_.resolutionY() / 72.0));
+        inked |= QRect(x, y, std::max(1, printer_.textWidth(text)), std::max(1, height));
+    }
+    void drawLine(int x1, int y1, int x2, int y2, int widthPx, const QColor& color) override
+    {
+        printer_.drawLine(x1, y1, x2, y2, widthPx, color);
+    }
+    void drawRect(int x, int y, int width, int height, int widthPx, const QColor& color) override
+    {
+        printer_.drawRect(x, y, width, height, widthPx, color);
+    }
+    int resolutionX() const override { return printer_.resolutionX(); }
+    int resolutionY() const override { return printer_.resolutionY(); }
+    int physicalOffsetTop() const override { return printer_.physicalOffsetTop(); }
+    int averageCharWidth() const override { return printer_.averageCharWidth(); }
+    int textWidth(const QString& text) const override { return printer_.textWidth(text); }
+    QString errorText() const override { return printer_.errorText(); }
+
+private:
+    Printer& printer_;
+    PrintFont font_ = initialPrintFont();
+};
+
+// Device pixels as 0.1 mm, the other way round from printerPixels.
+int tenthMm(qint64 pixels, int dpi)
+{
+    return dpi > 0 ? int(std::lround(pixels * 254.0 / dpi)) : 0;
+}
+
 } // namespace
+
+QString PrintWarning::message() const
+{
+    const QString name = QStringLiteral("【") + (label.isEmpty() ? item : label) + QStringLiteral("】");
+    switch (kind) {
+    case Kind::TooLong:
+        return name + QStringLiteral("超出了它的打印框：") + text;
+    case Kind::OutsidePaper:
+        return name + QStringLiteral("有一部分在纸张之外：") + text;
+    case Kind::NoDigitBox:
+        return name + QStringLiteral("的“") + text + QStringLiteral("”在模板上没有数字格，打印不出来");
+    }
+    return name + text;
+}
 
 qint64 printerPixels(qint64 tenthMm, int dpi)
 {
@@ -163,9 +234,17 @@ ItemPrinter::ItemPrinter(AppContext& context, Printer& printer)
 {
 }
 
-bool ItemPrinter::printItem(int templateId, int xOffset, const QString& separator, const QString& value,
-                            const QString& itemName, int yOffset)
+void ItemPrinter::checkInto(QList<PrintWarning>* warnings, QSize paperTenthMm, int page)
 {
+    warnings_ = warnings;
+    paper_ = paperTenthMm;
+    page_ = page;
+}
+
+bool ItemPrinter::printItem(int templateId, int xOffset, const QString& separator, const QString& value,
+                            const QString& itemName, int yOffset, const QString& label)
+{
+    hadLayout_ = true;
     const QString text = trimText(value);
     if (text.isEmpty())
         return true;
@@ -178,8 +257,10 @@ bool ItemPrinter::printItem(int templateId, int xOffset, const QString& separato
         SqlQuery layout = context_.db().query(
             QStringLiteral("select * from CkControl where CheckTypeId=:typeid and CtlName=:cname"),
             {{QStringLiteral("typeid"), templateId}, {QStringLiteral("cname"), itemName}});
-        if (!layout.next())
+        if (!layout.next()) {
+            hadLayout_ = false;
             return true;
+        }
         const QString fontName = layout.value(QStringLiteral("ctlFontName")).toString();
         const QString color = layout.value(QStringLiteral("ctlFontColor")).toString();
         const int size = layout.value(QStringLiteral("ctlFontSize")).toInt();
@@ -212,6 +293,7 @@ bool ItemPrinter::printItem(int templateId, int xOffset, const QString& separato
                 lines += perLine >= 1 ? breakLines(piece, perLine) : QStringList{piece};
         }
 
+        InkedArea ink(printer_);
         if (lines.size() == 1) {
             if (text == context_.currentCurrencyAbbreviation) {
                 const qsizetype length = splitCharacters(text).size();
@@ -220,11 +302,30 @@ bool ItemPrinter::printItem(int templateId, int xOffset, const QString& separato
                 else if (length > 1 && context_.currentDigitBoxPitch > 0)
                     x = x - (length - 2) * qint64(context_.currentDigitBoxPitch) + 4;
             }
-            printTextInCells(printer_, x, y, lines.first(), underline, italic, bold, cellPitch, size, color, fontName);
+            printTextInCells(ink, x, y, lines.first(), underline, italic, bold, cellPitch, size, color, fontName);
         } else {
             for (qsizetype i = 0; i < lines.size(); ++i)
-                printTextInCells(printer_, x, y + i * qint64(linePitch), lines[i], underline, italic, bold, cellPitch,
+                printTextInCells(ink, x, y + i * qint64(linePitch), lines[i], underline, italic, bold, cellPitch,
                                  breakFontSize, color, fontName);
+        }
+
+        if (warnings_ && !ink.inked.isNull()) {
+            const int dpiX = printer_.resolutionX();
+            const int dpiY = printer_.resolutionY();
+            const QRect inked(tenthMm(ink.inked.x(), dpiX), tenthMm(ink.inked.y() + printer_.physicalOffsetTop(), dpiY),
+                              tenthMm(ink.inked.width(), dpiX), tenthMm(ink.inked.height(), dpiY));
+            const int boxWidth = layout.value(QStringLiteral("CtlW")).toInt();
+            const int boxHeight = layout.value(QStringLiteral("CtlH")).toInt();
+            const QRect box(int(layout.value(QStringLiteral("ctlx")).toLongLong() + xOffset), int(y), boxWidth, boxHeight);
+            const auto warn = [&](PrintWarning::Kind kind) {
+                warnings_->append({kind, itemName.toUpper(), label, text, box.isValid() ? box | inked : inked, page_});
+            };
+            // A box as designed holds its lines and, but for a stroke, their width.
+            const int boxLines = boxHeight > 0 ? std::max(1, boxHeight / linePitch) : 0;
+            if (box.isValid() && (lines.size() > boxLines || inked.width() > boxWidth + 5))
+                warn(PrintWarning::Kind::TooLong);
+            if (paper_.isValid() && !QRect(QPoint(0, 0), paper_).contains(inked))
+                warn(PrintWarning::Kind::OutsidePaper);
         }
         return true;
     } catch (const DatabaseError&) {

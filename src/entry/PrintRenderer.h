@@ -3,7 +3,10 @@
 #include "platform/printing/Printer.h"
 
 #include <QColor>
+#include <QList>
 #include <QMap>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -38,21 +41,50 @@ void printText(Printer& printer, qint64 x, qint64 y, const QString& text, int un
 bool printTextInCells(Printer& printer, qint64 x, qint64 y, const QString& text, int underline, int italic,
                       int bold, const QString& cellPitch, int size, const QString& color, const QString& fontName);
 
+// Why a printed item will not read right on its paper, found while it prints.
+struct PrintWarning {
+    enum class Kind {
+        TooLong,      // more lines than its box holds, or wider than its box
+        OutsidePaper, // some of it lies beyond the paper's edge
+        NoDigitBox,   // a digit of the amount whose box the template lacks
+    };
+    Kind kind = Kind::TooLong;
+    QString item;  // the item's name, upper case
+    QString label; // what the user calls it; the name when it has no label
+    QString text;  // what it prints
+    QRect area;    // where it prints (its box, or its ink when larger), 0.1 mm from the paper's corner
+    int page = 0;  // the job's page, from 0
+
+    // One line for the user: "【收款人全称】超出了它的打印框：…".
+    QString message() const;
+    bool operator==(const PrintWarning&) const = default;
+};
+
 // Prints items of the templates onto one printer, reading each item's layout as it goes.
 class ItemPrinter {
 public:
     ItemPrinter(AppContext& context, Printer& printer);
 
+    // Checks every item printed on page of a paper paperTenthMm large (0.1 mm) and adds
+    // what will not read right to warnings.
+    void checkInto(QList<PrintWarning>* warnings, QSize paperTenthMm, int page);
+
     // Prints value (lines separated by separator; an empty separator keeps it whole)
     // with the layout of itemName on the template, moved by the offsets (0.1 mm).
     // True when printed or when there is nothing to print; false after telling the user
-    // that the item could not be printed.
+    // that the item could not be printed. label names the item in warnings.
     bool printItem(int templateId, int xOffset, const QString& separator, const QString& value,
-                   const QString& itemName, int yOffset);
+                   const QString& itemName, int yOffset, const QString& label = {});
+    // Whether the template has a layout for the item printed last.
+    bool lastHadLayout() const { return hadLayout_; }
 
 private:
     AppContext& context_;
     Printer& printer_;
+    QList<PrintWarning>* warnings_ = nullptr;
+    QSize paper_;
+    int page_ = 0;
+    bool hadLayout_ = true;
 };
 
 // |ctlx(first) − ctlx(second)| of the template when both items have a layout, else

@@ -24,24 +24,6 @@ QPageLayout jobLayout(const PageSetup& setup, const QPagedPaintDevice& device)
     return layout;
 }
 
-// The face, size and styles of a template font, for painting.
-QFont toQFont(const PrintFont& font)
-{
-    QFont qfont(printableFace(font.family));
-    if (font.pointSize > 0)
-        qfont.setPointSizeF(font.pointSize);
-    qfont.setBold(font.bold);
-    qfont.setItalic(font.italic);
-    qfont.setUnderline(font.underline);
-    return qfont;
-}
-
-// Flat ends and mitred corners keep a line exactly within the geometry asked for.
-QPen linePen(int width, const QColor& color)
-{
-    return QPen(color, qMax(1, width), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-}
-
 } // namespace
 
 PainterPrinter::PainterPrinter()
@@ -94,6 +76,11 @@ bool PainterPrinter::endDocument()
     }
     const Job job = std::move(*job_);
     job_.reset();
+    return deliver(job);
+}
+
+bool PainterPrinter::deliver(const Job& job)
+{
     const OpenDevice opened = openDevice(job.title, job.copies);
     if (!opened.device) {
         discardJob();
@@ -129,29 +116,10 @@ bool PainterPrinter::paint(QPagedPaintDevice& device, const Job& job, int copies
     for (int copy = 0; copy < copies && ok; ++copy) {
         if (copy > 0)
             nextPage();
-        for (const Step& step : job.steps) {
-            if (const auto* font = std::get_if<PrintFont>(&step)) {
-                painter.setFont(toQFont(*font));
-                painter.setPen(font->color);
-            } else if (const auto* draw = std::get_if<TextDraw>(&step)) {
-                // The point is the text's top-left corner, as on the screen forms.
-                painter.drawText(QPoint(draw->at.x(), draw->at.y() + painter.fontMetrics().ascent()), draw->text);
-            } else if (const auto* line = std::get_if<LineDraw>(&step)) {
-                const QPen textPen = painter.pen();
-                painter.setPen(linePen(line->width, line->color));
-                painter.drawLine(line->line);
-                painter.setPen(textPen);
-            } else if (const auto* rect = std::get_if<RectDraw>(&step)) {
-                const QPen textPen = painter.pen();
-                painter.setPen(linePen(rect->width, rect->color));
-                painter.setBrush(Qt::NoBrush);
-                // Edges at x and x + width, y and y + height.
-                painter.drawRect(QRectF(rect->rect));
-                painter.setPen(textPen);
-            } else {
-                nextPage();
-            }
-        }
+        paintSteps(painter, job.steps, 0, [&] {
+            nextPage();
+            return ok;
+        });
     }
     if (!painter.end() && ok) {
         ok = false;
@@ -215,7 +183,12 @@ int PainterPrinter::physicalOffsetTop() const
 
 int PainterPrinter::averageCharWidth() const
 {
-    return QFontMetrics(toQFont(font_), &metricsDevice()).averageCharWidth();
+    return QFontMetrics(paintedFont(font_), &metricsDevice()).averageCharWidth();
+}
+
+int PainterPrinter::textWidth(const QString& text) const
+{
+    return QFontMetrics(paintedFont(font_), &metricsDevice()).horizontalAdvance(text);
 }
 
 QString PainterPrinter::errorText() const

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "platform/printing/PrintedPage.h"
 #include "platform/printing/Printer.h"
 
-#include <QLine>
 #include <QList>
-#include <QPoint>
-#include <QRect>
 #include <QString>
 
 #include <optional>
-#include <variant>
 
 class QPagedPaintDevice;
 
@@ -39,6 +36,7 @@ public:
     int resolutionY() const override;
     int physicalOffsetTop() const override;
     int averageCharWidth() const override;
+    int textWidth(const QString& text) const override;
 
     QString errorText() const override;
 
@@ -68,31 +66,17 @@ protected:
 
     void setErrorText(const QString& text) { error_ = text; }
 
-private:
-    struct TextDraw {
-        QPoint at;
-        QString text;
-    };
-    struct LineDraw {
-        QLine line;
-        int width;
-        QColor color;
-    };
-    struct RectDraw {
-        QRect rect;
-        int width;
-        QColor color;
-    };
-    struct PageBreak {};
-    using Step = std::variant<PrintFont, TextDraw, LineDraw, RectDraw, PageBreak>;
-
+    // An ended job: its paper and the steps of all its pages, the font it began with first.
     struct Job {
         QString title;
         QPageLayout layout;
         int copies = 1;
-        QList<Step> steps;
+        QList<PrintStep> steps;
     };
+    // Where an ended job goes: by default painted on the device of openDevice.
+    virtual bool deliver(const Job& job);
 
+private:
     bool paint(QPagedPaintDevice& device, const Job& job, int copies);
 
     PageSetup setup_;

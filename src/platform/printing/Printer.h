@@ -76,6 +76,8 @@ public:
     virtual int physicalOffsetTop() const = 0;
     // Of the font selected last, in pixels.
     virtual int averageCharWidth() const = 0;
+    // How far the text reaches in the font selected last, in pixels.
+    virtual int textWidth(const QString& text) const = 0;
 
     // Why the last operation failed, for messages; empty when nothing failed.
     virtual QString errorText() const = 0;

@@ -1,5 +1,7 @@
 #include "platform/printing/RecordingPrinter.h"
 
+#include "platform/Gbk.h"
+
 #include <cmath>
 
 namespace slipcraft {
@@ -115,6 +117,11 @@ void RecordingPrinter::drawRect(int x, int y, int width, int height, int widthPx
     event.size = QSize(width, height);
     event.lineWidth = widthPx;
     event.lineColor = color;
+}
+
+int RecordingPrinter::textWidth(const QString& text) const
+{
+    return averageCharWidth() * gbk::width(text);
 }
 
 int RecordingPrinter::averageCharWidth() const

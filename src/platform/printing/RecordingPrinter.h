@@ -64,6 +64,8 @@ public:
     int resolutionY() const override { return dpiY; }
     int physicalOffsetTop() const override { return offsetTop; }
     int averageCharWidth() const override;
+    // Half an em for an ASCII character, an em for any other (their GBK widths).
+    int textWidth(const QString& text) const override;
     QString errorText() const override { return error_; }
 
 private:
