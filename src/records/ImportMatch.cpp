@@ -58,11 +58,14 @@ QCheckBox* tick(QWidget* parent, const QString& caption, const char* name, bool 
     return made;
 }
 
-// Boxes in rows of two label-and-box pairs.
+// Label-and-box pairs a row: three keep the batch list's many items within a 768-pixel
+// screen.
+constexpr int kPairsPerRow = 3;
+
 void place(QGridLayout* grid, int index, const QString& label, QWidget* box)
 {
-    const int row = index / 2;
-    const int column = (index % 2) * 2;
+    const int row = index / kPairsPerRow;
+    const int column = (index % kPairsPerRow) * 2;
     auto* caption = new QLabel(label, box->parentWidget());
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(caption, row, column);
@@ -118,7 +121,7 @@ void TfrmImport::buildControls()
         boxes_[item] = columnBox(gbCommon, QStringLiteral("cbItem%1").arg(int(item)));
         place(commonGrid, index++, boxLabel(item, Scene::AddressBook), boxes_[item]);
     }
-    commonGrid->addWidget(btAutoMatch, index / 2 + 1, 3);
+    commonGrid->addWidget(btAutoMatch, index / kPairsPerRow, (index % kPairsPerRow) * 2 + 1);
 
     gbAddressBook = new QGroupBox(QStringLiteral("地址薄-专有项目"), gbCommon);
     gbAddressBook->setObjectName(QStringLiteral("gbAddressBook"));
@@ -138,6 +141,8 @@ void TfrmImport::buildControls()
     unitTypeRow->addWidget(ckFixedType);
     unitTypeRow->addWidget(cbUnitType, 1);
     place(addressGrid, index++, boxLabel(UnitType, Scene::AddressBook), unitType);
+    // Room the window has to spare stays below the boxes.
+    addressGrid->setRowStretch(addressGrid->rowCount(), 1);
 
     gbBatch = new QGroupBox(QStringLiteral("批量打印-专有项目"), gbCommon);
     gbBatch->setObjectName(QStringLiteral("gbBatch"));
@@ -149,10 +154,11 @@ void TfrmImport::buildControls()
         boxes_[item] = columnBox(gbBatch, QStringLiteral("cbItem%1").arg(int(item)));
         place(batchGrid, index++, boxLabel(item, Scene::Batch), boxes_[item]);
     }
+    batchGrid->setRowStretch(batchGrid->rowCount(), 1);
     auto* special = new QHBoxLayout;
     special->addWidget(gbAddressBook);
     special->addWidget(gbBatch);
-    commonGrid->addLayout(special, commonGrid->rowCount(), 0, 1, 4);
+    commonGrid->addLayout(special, commonGrid->rowCount(), 0, 1, kPairsPerRow * 2);
 
     auto* gbOptions = new QGroupBox(QStringLiteral("3、导入选项"), this);
     ckRepeat = tick(gbOptions, QStringLiteral("判断重复"), "ckRepeat", true);
