@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -23,7 +22,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace slipcraft {
@@ -193,7 +191,8 @@ void TfrmImport::buildControls()
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->hide();
-    progress_ = std::make_unique<ImportProgress>(context_, progressBar, btStop);
+    lbSummary = importSummaryPanel(this);
+    progress_ = std::make_unique<ImportProgress>(context_, progressBar, btStop, lbSummary, btClose);
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
 
@@ -208,8 +207,9 @@ void TfrmImport::buildControls()
     layout->addLayout(top);
     layout->addWidget(gbCommon, 1);
     layout->addWidget(gbOptions);
-    layout->addLayout(commands);
     layout->addWidget(progressBar);
+    layout->addWidget(lbSummary);
+    layout->addLayout(commands);
     layout->addWidget(lbStatus);
 
     connect(cbScene, &QComboBox::currentIndexChanged, this, [this] {
@@ -328,6 +328,7 @@ bool TfrmImport::openFile(const QString& path)
 {
     btLog->setEnabled(false);
     btStart->setEnabled(false);
+    progress_->clearSummary();
     workbook_.reset();
     columns_.clear();
     edtFile->setText(QDir::toNativeSeparators(path));
@@ -455,7 +456,7 @@ QString TfrmImport::logPath() const
 
 void TfrmImport::openLog()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(logPath()));
+    showImportLog(this, logPath(), logOpener_);
 }
 
 void TfrmImport::setRunning(bool running)
@@ -500,21 +501,24 @@ std::optional<Counts> TfrmImport::startImport()
     } catch (const DatabaseError& error) {
         setRunning(false);
         btLog->setEnabled(true);
+        progress_->end(failureSummary(error.text()));
         messages.show(QStringLiteral("意外导入错误,E=") + error.text());
         return std::nullopt;
     }
     setRunning(false);
     btLog->setEnabled(true);
+    const QString text = run.finish(counts);
+    progress_->end(summaryText(counts));
+    // The rows are in: a second start would import them again. Choosing the file or
+    // sheet again allows it.
+    btStart->setEnabled(false);
+    emit imported(counts);
     if (counts.limitReached)
         messages.show(QStringLiteral("导入中止，一次最大行数为%1").arg(kRowLimit));
-    const QString text = run.finish(counts);
-    lbStatus->setText(text);
     if (ckOpenLog->isChecked())
         openLog();
     else
         messages.show(text, QStringLiteral("导入结束"));
-    emit imported(counts);
-    accept();
     return counts;
 }
 
