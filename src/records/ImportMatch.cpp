@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -23,7 +22,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace slipcraft {
@@ -58,11 +56,14 @@ QCheckBox* tick(QWidget* parent, const QString& caption, const char* name, bool 
     return made;
 }
 
-// Boxes in rows of two label-and-box pairs.
+// Label-and-box pairs a row: three keep the batch list's many items within a 768-pixel
+// screen.
+constexpr int kPairsPerRow = 3;
+
 void place(QGridLayout* grid, int index, const QString& label, QWidget* box)
 {
-    const int row = index / 2;
-    const int column = (index % 2) * 2;
+    const int row = index / kPairsPerRow;
+    const int column = (index % kPairsPerRow) * 2;
     auto* caption = new QLabel(label, box->parentWidget());
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(caption, row, column);
@@ -118,7 +119,7 @@ void TfrmImport::buildControls()
         boxes_[item] = columnBox(gbCommon, QStringLiteral("cbItem%1").arg(int(item)));
         place(commonGrid, index++, boxLabel(item, Scene::AddressBook), boxes_[item]);
     }
-    commonGrid->addWidget(btAutoMatch, index / 2 + 1, 3);
+    commonGrid->addWidget(btAutoMatch, index / kPairsPerRow, (index % kPairsPerRow) * 2 + 1);
 
     gbAddressBook = new QGroupBox(QStringLiteral("地址薄-专有项目"), gbCommon);
     gbAddressBook->setObjectName(QStringLiteral("gbAddressBook"));
@@ -138,6 +139,8 @@ void TfrmImport::buildControls()
     unitTypeRow->addWidget(ckFixedType);
     unitTypeRow->addWidget(cbUnitType, 1);
     place(addressGrid, index++, boxLabel(UnitType, Scene::AddressBook), unitType);
+    // Room the window has to spare stays below the boxes.
+    addressGrid->setRowStretch(addressGrid->rowCount(), 1);
 
     gbBatch = new QGroupBox(QStringLiteral("批量打印-专有项目"), gbCommon);
     gbBatch->setObjectName(QStringLiteral("gbBatch"));
@@ -149,10 +152,11 @@ void TfrmImport::buildControls()
         boxes_[item] = columnBox(gbBatch, QStringLiteral("cbItem%1").arg(int(item)));
         place(batchGrid, index++, boxLabel(item, Scene::Batch), boxes_[item]);
     }
+    batchGrid->setRowStretch(batchGrid->rowCount(), 1);
     auto* special = new QHBoxLayout;
     special->addWidget(gbAddressBook);
     special->addWidget(gbBatch);
-    commonGrid->addLayout(special, commonGrid->rowCount(), 0, 1, 4);
+    commonGrid->addLayout(special, commonGrid->rowCount(), 0, 1, kPairsPerRow * 2);
 
     auto* gbOptions = new QGroupBox(QStringLiteral("3、导入选项"), this);
     ckRepeat = tick(gbOptions, QStringLiteral("判断重复"), "ckRepeat", true);
@@ -187,7 +191,8 @@ void TfrmImport::buildControls()
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->hide();
-    progress_ = std::make_unique<ImportProgress>(context_, progressBar, btStop);
+    lbSummary = importSummaryPanel(this);
+    progress_ = std::make_unique<ImportProgress>(context_, progressBar, btStop, lbSummary, btClose);
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
 
@@ -202,8 +207,9 @@ void TfrmImport::buildControls()
     layout->addLayout(top);
     layout->addWidget(gbCommon, 1);
     layout->addWidget(gbOptions);
-    layout->addLayout(commands);
     layout->addWidget(progressBar);
+    layout->addWidget(lbSummary);
+    layout->addLayout(commands);
     layout->addWidget(lbStatus);
 
     connect(cbScene, &QComboBox::currentIndexChanged, this, [this] {
@@ -322,6 +328,7 @@ bool TfrmImport::openFile(const QString& path)
 {
     btLog->setEnabled(false);
     btStart->setEnabled(false);
+    progress_->clearSummary();
     workbook_.reset();
     columns_.clear();
     edtFile->setText(QDir::toNativeSeparators(path));
@@ -449,7 +456,7 @@ QString TfrmImport::logPath() const
 
 void TfrmImport::openLog()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(logPath()));
+    showImportLog(this, logPath(), logOpener_);
 }
 
 void TfrmImport::setRunning(bool running)
@@ -494,21 +501,24 @@ std::optional<Counts> TfrmImport::startImport()
     } catch (const DatabaseError& error) {
         setRunning(false);
         btLog->setEnabled(true);
+        progress_->end(failureSummary(error.text()));
         messages.show(QStringLiteral("意外导入错误,E=") + error.text());
         return std::nullopt;
     }
     setRunning(false);
     btLog->setEnabled(true);
+    const QString text = run.finish(counts);
+    progress_->end(summaryText(counts));
+    // The rows are in: a second start would import them again. Choosing the file or
+    // sheet again allows it.
+    btStart->setEnabled(false);
+    emit imported(counts);
     if (counts.limitReached)
         messages.show(QStringLiteral("导入中止，一次最大行数为%1").arg(kRowLimit));
-    const QString text = run.finish(counts);
-    lbStatus->setText(text);
     if (ckOpenLog->isChecked())
         openLog();
     else
         messages.show(text, QStringLiteral("导入结束"));
-    emit imported(counts);
-    accept();
     return counts;
 }
 

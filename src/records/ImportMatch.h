@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/spreadsheet/Workbook.h"
+#include "records/ImportLog.h"
 #include "records/ImportMatchLogic.h"
 #include "records/ImportProgress.h"
 
@@ -37,15 +38,19 @@ public:
 
     // "【浏览Excel】" with the file chosen: false, after the message, when it cannot be read.
     bool openFile(const QString& path);
-    // "4、【开始导入】(&M)": the counts of the import, or none when it did not run.
+    // "4、【开始导入】(&M)": the counts of the import, or none when it did not run or
+    // failed. The window stays open and says how the import ended.
     std::optional<importing::Counts> startImport();
+    // The way to the desktop's viewer for the log; where it finds none, the window shows the
+    // log itself.
+    void setLogOpener(FileOpener opener) { logOpener_ = std::move(opener); }
 
     // The column box of an item in the current scene; null for an item without one.
     QComboBox* itemBox(importing::Item item) const;
     QComboBox* sheetBox() const { return cbSheet; }
 
 signals:
-    // Rows were imported; the window closes next.
+    // Rows were imported; the window stays open until the user closes it.
     void imported(const importing::Counts& counts);
 
 protected:
@@ -73,6 +78,7 @@ private:
     importing::Columns autoMatched_{};
     bool running_ = false;
     std::unique_ptr<ImportProgress> progress_;
+    FileOpener logOpener_ = openWithDesktop;
 
     QComboBox* cbScene;
     QLineEdit* edtFile;
@@ -100,6 +106,7 @@ private:
     QPushButton* btLog;
     QPushButton* btClose;
     QProgressBar* progressBar;
+    QLabel* lbSummary;
     QLabel* lbStatus;
 };
 

@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -21,7 +20,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace slipcraft {
@@ -83,7 +81,8 @@ void TfrmImportMatchCDHP::buildControls()
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->hide();
-    progress_ = std::make_unique<ImportProgress>(context_, progressBar, btStop);
+    lbSummary = importSummaryPanel(this);
+    progress_ = std::make_unique<ImportProgress>(context_, progressBar, btStop, lbSummary, btClose);
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     lbStatus->setWordWrap(true);
@@ -98,8 +97,9 @@ void TfrmImportMatchCDHP::buildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(gbItems, 1);
-    layout->addLayout(commands);
     layout->addWidget(progressBar);
+    layout->addWidget(lbSummary);
+    layout->addLayout(commands);
     layout->addWidget(lbStatus);
 
     connect(btBrowse, &QPushButton::clicked, this, &TfrmImportMatchCDHP::chooseFile);
@@ -110,7 +110,7 @@ void TfrmImportMatchCDHP::buildControls()
     });
     connect(btStart, &QPushButton::clicked, this, &TfrmImportMatchCDHP::startImport);
     connect(btStop, &QPushButton::clicked, this, [this] { progress_->requestStop(); });
-    connect(btLog, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(logPath())); });
+    connect(btLog, &QPushButton::clicked, this, [this] { showImportLog(this, logPath(), logOpener_); });
     connect(btClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -167,6 +167,7 @@ bool TfrmImportMatchCDHP::openFile(const QString& path)
     for (QComboBox* box : boxes_)
         box->clear();
     lbStatus->clear();
+    progress_->clearSummary();
     if (openedPath_.isEmpty())
         return false;
     try {
@@ -229,20 +230,20 @@ std::optional<importing::Counts> TfrmImportMatchCDHP::startImport()
         counts = run.run([this](int read) { return progress_->keepGoing(read); });
     } catch (const DatabaseError& error) {
         setRunning(false);
-        progressBar->hide();
+        progress_->end(importing::failureSummary(error.text()));
         lbStatus->setText(QStringLiteral("导入结束！"));
         messages.show(QStringLiteral("意外导入错误,E=") + error.text());
         return std::nullopt;
     }
     setRunning(false);
-    if (counts.limitReached)
-        messages.show(QStringLiteral("导入中止，一次最大行数为%1").arg(importing::kRowLimit));
     const QString text = run.finish(counts);
     lbStatus->setText(text);
+    progress_->end(importing::summaryText(counts));
+    btLog->setEnabled(true);
+    if (counts.limitReached)
+        messages.show(QStringLiteral("导入中止，一次最大行数为%1").arg(importing::kRowLimit));
     if (counts.rows > 0)
         messages.show(text, QStringLiteral("导入结束"));
-    progressBar->hide();
-    btLog->setEnabled(true);
     return counts;
 }
 

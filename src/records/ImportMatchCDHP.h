@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/spreadsheet/Workbook.h"
+#include "records/ImportLog.h"
 #include "records/ImportMatchCDHPLogic.h"
 #include "records/ImportProgress.h"
 
@@ -32,8 +33,12 @@ public:
     // A file chosen or typed into the file box: false, after the message, when it cannot
     // be read.
     bool openFile(const QString& path);
-    // "第3步: 开始导入(&S)": the counts of the import, or none when it did not run.
+    // "第3步: 开始导入(&S)": the counts of the import, or none when it did not run or
+    // failed. The window says how the import ended.
     std::optional<importing::Counts> startImport();
+    // The way to the desktop's viewer for the log; where it finds none, the window shows the
+    // log itself.
+    void setLogOpener(FileOpener opener) { logOpener_ = std::move(opener); }
 
     QComboBox* itemBox(draftimport::Item item) const { return boxes_[item]; }
     QString statusText() const;
@@ -54,6 +59,7 @@ private:
     QString openedPath_;
     bool running_ = false;
     std::unique_ptr<ImportProgress> progress_;
+    FileOpener logOpener_ = openWithDesktop;
 
     QLineEdit* edtFile;
     QPushButton* btBrowse;
@@ -63,6 +69,7 @@ private:
     QPushButton* btLog;
     QPushButton* btClose;
     QProgressBar* progressBar;
+    QLabel* lbSummary;
     QLabel* lbStatus;
 };
 

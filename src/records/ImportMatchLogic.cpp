@@ -426,6 +426,34 @@ QString finishText(const Counts& counts)
     return text;
 }
 
+QString summaryText(const Counts& counts)
+{
+    if (counts.rows == 0)
+        return QStringLiteral("导入完成，所选数据文件不存在有效数据！");
+    QString headline;
+    if (counts.stopped)
+        headline = QStringLiteral("导入已中止，中止前导入的行已保存。");
+    else if (counts.limitReached)
+        headline = QStringLiteral("导入中止，一次最大行数为%1，之前的行已导入。").arg(kRowLimit);
+    else
+        headline = QStringLiteral("导入完成。");
+    QString read = QStringLiteral("读取 %1 行").arg(counts.read);
+    if (counts.read < counts.rows)
+        read += QStringLiteral("（共 %1 行）").arg(counts.rows);
+    return headline + QLatin1Char('\n')
+         + QStringLiteral("%1，导入 %2，重复 %3，无效 %4，失败 %5。")
+               .arg(read)
+               .arg(counts.saved)
+               .arg(counts.duplicates)
+               .arg(counts.invalid)
+               .arg(counts.failed);
+}
+
+QString failureSummary(const QString& reason)
+{
+    return QStringLiteral("导入失败：") + reason + QLatin1Char('\n') + QStringLiteral("本次导入的行都没有保存。");
+}
+
 QString ImportRun::finish(const Counts& counts)
 {
     const QString text = finishText(counts);

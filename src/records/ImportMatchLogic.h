@@ -166,6 +166,13 @@ private:
 // "导入结束，共有 " … : the final text of an import.
 QString finishText(const Counts& counts);
 
+// What an import window shows when an import has ended: whether it finished or was
+// stopped, then the rows read, imported, duplicate, invalid and failed, the numbers the
+// command line reports.
+QString summaryText(const Counts& counts);
+// The same for an import that failed as a whole: why, and that none of its rows stayed.
+QString failureSummary(const QString& reason);
+
 } // namespace importing
 
 } // namespace slipcraft

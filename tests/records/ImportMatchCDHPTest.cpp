@@ -3,6 +3,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/spreadsheet/Workbook.h"
+#include "records/ImportLog.h"
 #include "records/ImportMatchCDHP.h"
 #include "records/ImportMatchCDHPLogic.h"
 #include "shell/AppContext.h"
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace slipcraft;
 using namespace slipcraft::draftimport;
@@ -191,10 +194,17 @@ TEST_F(DraftImportTest, SixThousandRowsAtMost)
 }
 
 // The window matches the headings of the file chosen, imports it, and says what it did
-// in a box and in its status line; a file it cannot read leaves the start button off.
+// in a box, in its status line and in itself, in the numbers the batch got; it stays open,
+// and without a desktop viewer its log button shows the log in the program's own window.
+// A file it cannot read leaves the start button off.
 TEST_F(DraftImportTest, WindowMatchesImportsAndReports)
 {
     TfrmImportMatchCDHP window(context);
+    int offered = 0;
+    window.setLogOpener([&](const QString&) {
+        ++offered;
+        return false;
+    });
     window.show();
     QTemporaryDir dir;
     EXPECT_FALSE(window.openFile(dir.filePath(QStringLiteral("missing.xlsx"))));
@@ -218,6 +228,18 @@ TEST_F(DraftImportTest, WindowMatchesImportsAndReports)
     EXPECT_EQ(messages.messages.first().caption, QStringLiteral("导入结束"));
     EXPECT_TRUE(messages.messages.first().text.startsWith(QStringLiteral("导入完成，共有 3 条导入成功！")));
     EXPECT_EQ(window.statusText(), messages.messages.first().text);
-    EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("btLog"))->isEnabled());
     EXPECT_EQ(db().textColumn(QStringLiteral("select coalesce(收款人开户行, '') from MultiPrintCDHP")), QStringList(3, QString()));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lbSummary"))->text(),
+              QStringLiteral("导入完成。\n读取 4 行，导入 3，重复 0，无效 1，失败 0。"));
+    EXPECT_TRUE(window.isVisible());
+
+    auto* log = window.findChild<QPushButton*>(QStringLiteral("btLog"));
+    ASSERT_TRUE(log->isEnabled());
+    QTest::mouseClick(log, Qt::LeftButton);
+    QTest::mouseClick(log, Qt::LeftButton);
+    EXPECT_EQ(offered, 2);
+    const QList<TfrmImportLog*> views = window.findChildren<TfrmImportLog*>();
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_TRUE(views.first()->isVisible());
+    EXPECT_TRUE(views.first()->text().contains(QStringLiteral("N5=无效行，金额“壹佰元整”")));
 }

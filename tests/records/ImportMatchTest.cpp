@@ -2,9 +2,11 @@
 #include "TempHome.h"
 
 #include "data/Up2NewVersionLogic.h"
+#include "platform/Gbk.h"
 #include "platform/IniFile.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "records/ImportColumnCfg.h"
+#include "records/ImportLog.h"
 #include "records/ImportMatch.h"
 #include "records/ImportMatchLogic.h"
 #include "shell/AppContext.h"
@@ -15,12 +17,14 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace slipcraft;
 using namespace slipcraft::importing;
@@ -340,7 +344,7 @@ class ImportWindowTest : public ImportFixture {};
 
 // The batch list's import: the scene is fixed, no duplicate check unless asked for, the
 // sheet the file opens on is chosen and its columns matched; the import reports what it
-// saved and the window closes.
+// saved.
 TEST_F(ImportWindowTest, ImportsTheChosenSheetIntoTheBatchList)
 {
     OpenedUrls opened;
@@ -372,6 +376,217 @@ TEST_F(ImportWindowTest, ImportsTheChosenSheetIntoTheBatchList)
     EXPECT_EQ(rows(QStringLiteral("ReceiverList")), 3);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ReceiverList where 内件说明<>''")).toInt(), 0);
     EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+namespace {
+
+// The window's word on how its import ended; empty while it says nothing.
+QString summaryOf(const QWidget& window)
+{
+    const auto* summary = window.findChild<QLabel*>(QStringLiteral("lbSummary"));
+    return summary && summary->isVisible() ? summary->text() : QString();
+}
+
+struct EndCase {
+    const char* name;
+    Scene scene;
+    const char* table;
+    int stored;
+    const char* summary;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string endName(const ::testing::TestParamInfo<EndCase>& info)
+{
+    return info.param.name;
+}
+
+class ImportWindowEnd : public ImportFixture, public ::testing::WithParamInterface<EndCase> {};
+
+} // namespace
+
+// The window stays open after the import and says in itself what became of the rows, in
+// the numbers the table got; where the desktop has no viewer for the log, the program
+// shows the log in a window of its own. Starting again needs the file chosen again.
+TEST_P(ImportWindowEnd, SaysWhatBecameOfTheRowsAndShowsTheLog)
+{
+    const EndCase& c = GetParam();
+    TfrmImport window(context);
+    window.presetScene(c.scene);
+    QStringList offered;
+    window.setLogOpener([&](const QString& path) {
+        offered << path;
+        return false;
+    });
+    window.show();
+    ASSERT_TRUE(window.openFile(kFixtures + QStringLiteral("receivers.xlsx")));
+    messages.answer = true; // the batch list allows duplicates
+    int reports = 0;
+    QObject::connect(&window, &TfrmImport::imported, [&] { ++reports; });
+    ASSERT_TRUE(window.startImport());
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(summaryOf(window), QString::fromUtf8(c.summary));
+    EXPECT_EQ(rows(QString::fromUtf8(c.table)), c.stored);
+    EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("btStart"))->isEnabled());
+
+    EXPECT_EQ(offered, QStringList{home.path(kLogFileName)});
+    const auto* log = window.findChild<TfrmImportLog*>();
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_EQ(log->windowTitle(), QStringLiteral("导入日志"));
+    EXPECT_TRUE(log->text().contains(QStringLiteral("N3=无效行，联系人、电话、全称均为空！")));
+    EXPECT_TRUE(log->text().contains(QStringLiteral("Finish=导入结束，共有 %1 条导入成功！").arg(c.stored)));
+
+    ASSERT_TRUE(window.openFile(kFixtures + QStringLiteral("receivers.xlsx")));
+    EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("btStart"))->isEnabled());
+    EXPECT_EQ(summaryOf(window), QString());
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btClose")), Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ImportWindowEnd,
+    ::testing::Values(EndCase{"BatchList", Scene::Batch, "ReceiverList", 3,
+                              "导入完成。\n读取 4 行，导入 3，重复 0，无效 1，失败 0。"},
+                      EndCase{"AddressBook", Scene::AddressBook, "CKPersonalInfoTable", 2,
+                              "导入完成。\n读取 4 行，导入 2，重复 1，无效 1，失败 0。"}),
+    endName);
+
+// Stopped half-way, the window says so and what was imported until then; the desktop's
+// viewer, when there is one, shows the log.
+TEST_F(ImportWindowTest, StoppedImportSaysWhatItKept)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("many.csv"));
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("收货人\n");
+    for (int i = 1; i <= 25; ++i)
+        csv.write(QStringLiteral("联系人%1\n").arg(i).toUtf8());
+    csv.close();
+
+    TfrmImport window(context);
+    window.presetScene(Scene::Batch);
+    int desktopShown = 0;
+    window.setLogOpener([&](const QString&) { return ++desktopShown > 0; });
+    window.show();
+    ASSERT_TRUE(window.openFile(file));
+    messages.answer = true; // duplicates allowed, then the stop confirmed
+    auto* stop = window.findChild<QPushButton*>(QStringLiteral("btStop"));
+    // Pressed while the import runs: the loop lets the window work every ten rows.
+    QTimer::singleShot(0, &window, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
+    const std::optional<Counts> counts = window.startImport();
+    ASSERT_TRUE(counts);
+    EXPECT_TRUE(counts->stopped);
+    EXPECT_EQ(messages.texts().value(1), QStringLiteral("需要中止导出操作吗？"));
+    EXPECT_EQ(rows(QStringLiteral("ReceiverList")), 10);
+    EXPECT_EQ(summaryOf(window),
+              QStringLiteral("导入已中止，中止前导入的行已保存。\n读取 10 行（共 25 行），导入 10，重复 0，无效 0，失败 0。"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(desktopShown, 1);
+    EXPECT_FALSE(window.findChild<TfrmImportLog*>());
+}
+
+// An import the database refuses as a whole says why and that nothing of it stayed.
+TEST_F(ImportWindowTest, FailedImportSaysWhy)
+{
+    db().execute(QStringLiteral("create trigger fails before insert on ReceiverList begin "
+                                "select raise(rollback, 'database or disk is full'); end"));
+    TfrmImport window(context);
+    window.presetScene(Scene::Batch);
+    window.setLogOpener([](const QString&) { return true; });
+    window.show();
+    ASSERT_TRUE(window.openFile(kFixtures + QStringLiteral("receivers.xlsx")));
+    messages.answer = true;
+    EXPECT_FALSE(window.startImport());
+    const QString summary = summaryOf(window);
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("导入失败："))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("database or disk is full"))) << summary.toStdString();
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("\n本次导入的行都没有保存。"))) << summary.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("ReceiverList")), 0);
+    EXPECT_TRUE(window.isVisible());
+}
+
+namespace {
+
+struct ViewerCase {
+    const char* name;
+    bool xdgOpen;
+    // What xdg-mime names as the program for text files.
+    const char* textProgram;
+    bool opens;
+};
+
+void PrintTo(const ViewerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string viewerName(const ::testing::TestParamInfo<ViewerCase>& info)
+{
+    return info.param.name;
+}
+
+class DesktopViewer : public ::testing::TestWithParam<ViewerCase> {
+protected:
+    void SetUp() override { path = qgetenv("PATH"); }
+    void TearDown() override { qputenv("PATH", path); }
+
+    void tool(const QString& name, const QByteArray& body)
+    {
+        QFile script(bin.filePath(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + body);
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+
+    QTemporaryDir bin;
+    QByteArray path;
+};
+
+} // namespace
+
+// The desktop shows the log only when it has xdg-open and a program for text files;
+// otherwise the program shows it itself.
+TEST_P(DesktopViewer, OpensTheLogOnlyWithAProgramForTextFiles)
+{
+    const ViewerCase& c = GetParam();
+    if (c.xdgOpen)
+        tool(QStringLiteral("xdg-open"), "exit 0\n");
+    tool(QStringLiteral("xdg-mime"), QByteArray("echo ") + c.textProgram + "\n");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    OpenedUrls desktop;
+    const QString log = bin.filePath(kLogFileName);
+    EXPECT_EQ(openWithDesktop(log), c.opens);
+    EXPECT_EQ(desktop.urls, c.opens ? QList<QUrl>{QUrl::fromLocalFile(log)} : QList<QUrl>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopViewer,
+                         ::testing::Values(ViewerCase{"WithoutXdgOpen", false, "mousepad.desktop", false},
+                                           ViewerCase{"WithoutProgramForText", true, "", false},
+                                           ViewerCase{"WithProgramForText", true, "mousepad.desktop", true}),
+                         viewerName);
+
+// A log written by an older installation, in GBK, reads as it was written.
+TEST(ImportLogWindow, ReadsOlderGbkLogs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kLogFileName);
+    const QString text = QStringLiteral("[LOG]\nN3=无效行，联系人、电话、全称均为空！\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(gbk::encode(text));
+    file.close();
+    TfrmImportLog view;
+    view.load(path);
+    EXPECT_EQ(view.text(), text);
 }
 
 // Without a name, contact or address column nothing is imported; a file that cannot be
