@@ -69,6 +69,16 @@ QComboBox* comboBox(QWidget* parent, const char* name, int limit)
     return box;
 }
 
+// The shared country dictionary, with the usual country always among them.
+QStringList countryList(Database& db)
+{
+    QStringList countries = loadDMListByName(db, QStringLiteral("国家"), QStringLiteral("0"));
+    countries.removeDuplicates();
+    if (!countries.contains(kDefaultCountry))
+        countries.prepend(kDefaultCountry);
+    return countries;
+}
+
 QString boxText(const QComboBox* box)
 {
     return box->currentText();
@@ -263,7 +273,9 @@ void Tfrm_PersonInfo::showPerson(const TPerson& person)
     edtBankAcct->setText(person.getBankAcct());
     edtBankAddr->setText(person.getBankAddr());
     edtBankNo->setText(person.getBankNo());
-    edtCountry->setEditText(person.getCountry());
+    // A unit not stored yet starts in the usual country unless it names its own.
+    edtCountry->setEditText(person.getID() <= 0 && person.getCountry().isEmpty() ? kDefaultCountry
+                                                                                 : person.getCountry());
     edtProvince->setEditText(person.getProvince());
     edtCity->setEditText(person.getCity());
     edtTown->setEditText(person.getTown());
@@ -286,8 +298,9 @@ void Tfrm_PersonInfo::reset()
     for (QLineEdit* edit : {edtIdentity, edtName, edtInputCode, edtBank, edtBankAcct, edtBankAddr, edtBankNo,
                             edtZipcode, edtContactor, edtPhone, edtHandset, edtRemark, edtDef1, edtDef2, edtDef3})
         edit->clear();
-    for (QComboBox* box : {edtCountry, edtProvince, edtCity, edtTown, edtGroup})
+    for (QComboBox* box : {edtProvince, edtCity, edtTown, edtGroup})
         box->setEditText(QString());
+    edtCountry->setEditText(kDefaultCountry);
     edtAddress->clear();
 }
 
@@ -398,7 +411,7 @@ void Tfrm_PersonInfo::enterBox(QObject* box)
     else if (box == edtCity && !boxText(edtProvince).isEmpty())
         refillCities();
     else if (box == edtCountry)
-        fillCombo(edtCountry, loadDMListByName(context_.db(), QStringLiteral("国家"), QStringLiteral("0")));
+        fillCombo(edtCountry, countryList(context_.db()));
     else if (box == edtGroup && edtGroup->count() == 0)
         fillCombo(edtGroup, loadPersonTableGroupList(context_.db()));
     // After the click that brought the focus has placed the cursor.
@@ -460,7 +473,9 @@ bool Tfrm_PersonInfo::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
-        if (box == watched)
+        // Coming back from the box's own drop-down is no entry: refilling the list then
+        // would drop the item just picked from it.
+        if (box == watched && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             enterBox(box);
         break;
     case QEvent::FocusOut:

@@ -31,7 +31,8 @@ public:
     void loadByIdentifier();
     // Shows the unit's fields; its ID (when above 0) becomes the identifier.
     void showPerson(const TPerson& person);
-    // Empties every box and the identifier; the unit type stays.
+    // Empties every box and the identifier for a new unit; the unit type stays and the
+    // country is the usual one again.
     void reset();
     void setUnitType(const QString& type);
     void setGroup(const QString& group);
