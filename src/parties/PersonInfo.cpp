@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -235,6 +236,24 @@ Tfrm_PersonInfo::Tfrm_PersonInfo(AppContext& context, QWidget* parent)
     connect(btReset, &QPushButton::clicked, this, &Tfrm_PersonInfo::reset);
     connect(btCopy, &QPushButton::clicked, this, &Tfrm_PersonInfo::copyUnit);
     connect(btClose, &QPushButton::clicked, this, &Tfrm_PersonInfo::reject);
+
+    shown_.setFields({cbAcountType, edtIdentity, edtName, edtInputCode, edtBank, edtBankAcct, edtBankAddr, edtBankNo,
+                      edtCountry, edtProvince, edtCity, edtTown, edtAddress, edtZipcode, edtContactor, edtPhone,
+                      edtHandset, edtGroup, edtRemark, edtDef1, edtDef2, edtDef3});
+}
+
+void Tfrm_PersonInfo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // What the caller preset before showing is the starting point, not the user's typing.
+    if (!event->spontaneous())
+        shown_.take();
+}
+
+void Tfrm_PersonInfo::reject()
+{
+    if (mayCloseWithEdits(context_.messages(), windowTitle(), shown_.changed(), [this] { return save(); }))
+        QDialog::reject();
 }
 
 void Tfrm_PersonInfo::done(int result)
@@ -290,6 +309,7 @@ void Tfrm_PersonInfo::showPerson(const TPerson& person)
     edtDef2->setText(person.getDef2());
     edtDef3->setText(person.getDef3());
     setUnitType(person.getUnitType());
+    shown_.take();
 }
 
 void Tfrm_PersonInfo::reset()
@@ -302,6 +322,7 @@ void Tfrm_PersonInfo::reset()
         box->setEditText(QString());
     edtCountry->setEditText(kDefaultCountry);
     edtAddress->clear();
+    shown_.take();
 }
 
 void Tfrm_PersonInfo::setUnitType(const QString& type)
@@ -351,10 +372,13 @@ bool Tfrm_PersonInfo::save()
     context_.messages().show(reply.text, reply.caption,
                              reply.outcome == EditorReply::Done ? UserMessages::Icon::Information
                                                                 : UserMessages::Icon::Warning);
+    if (reply.outcome == EditorReply::Refused)
+        edtName->setFocus();
     if (reply.outcome != EditorReply::Done)
         return false;
     if (unit.getID() > 0)
         setIdentifier(unit.getID());
+    shown_.take();
     emit saved();
     btCopy->setFocus();
     if (ckAddNext->isChecked())

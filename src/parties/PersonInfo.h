@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parties/DAOPerson.h"
+#include "shell/UnsavedEdits.h"
 
 #include <QDialog>
 
@@ -38,6 +39,8 @@ public:
     void setGroup(const QString& group);
 
     void done(int result) override;
+    // Asks before typing not saved yet is dropped.
+    void reject() override;
 
 signals:
     // A unit was stored; lists that show it query again.
@@ -45,6 +48,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // True when the unit was stored.
@@ -59,6 +63,8 @@ private:
     void limitAddress();
 
     AppContext& context_;
+    // What the boxes held when the unit was shown, emptied or saved.
+    FieldSnapshot shown_;
 
     QComboBox* cbAcountType;
     QLabel* edtID;

@@ -720,3 +720,27 @@ TEST_F(PersonManageTest, NewUnitsStartInChinaStoredOnesShowTheirCountry)
     }
     EXPECT_EQ(rows(), 2);
 }
+
+TEST_F(PersonManageTest, AUnitWithoutANameIsRefusedHoweverSaved)
+{
+    Tfrm_PersonInfo editor(context);
+    editor.show();
+    child<QLineEdit>(editor, "edtName")->setText(QStringLiteral("  "));
+    child<QLineEdit>(editor, "edtContactor")->setText(QStringLiteral("张三"));
+
+    const QString refusal = QStringLiteral("单位全称不能为空！");
+    click(editor, "btSave");
+    EXPECT_EQ(lastMessage(), refusal);
+    click(editor, "btSaveClose");
+    EXPECT_EQ(lastMessage(), refusal);
+    EXPECT_TRUE(editor.isVisible());
+
+    // Yes to the question on leaving meets the same refusal and keeps the window.
+    messages.choice = UserMessages::Answer::Yes;
+    QTest::keyClick(child<QLineEdit>(editor, "edtContactor"), Qt::Key_Escape);
+    EXPECT_EQ(messages.texts().mid(messages.texts().size() - 2),
+              (QStringList{QStringLiteral("资料已修改，是否保存？"), refusal}));
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(child<QLineEdit>(editor, "edtContactor")->text(), QStringLiteral("张三"));
+    EXPECT_EQ(rows(), 0);
+}
