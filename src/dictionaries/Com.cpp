@@ -62,6 +62,20 @@ TfrmCom::TfrmCom(AppContext& context, QWidget* parent)
     connect(btAdd, &QPushButton::clicked, this, &TfrmCom::btAddClick);
     connect(btModify, &QPushButton::clicked, this, &TfrmCom::btModifyClick);
     connect(btDelete, &QPushButton::clicked, this, &TfrmCom::btDeleteClick);
+    filled_.setFields({edtName, edtAbbr});
+}
+
+void TfrmCom::reject()
+{
+    if (mayCloseWithEdits(context_.messages(), windowTitle(), filled_.changed(), [this] { return saveTyped(); }))
+        QDialog::reject();
+}
+
+bool TfrmCom::saveTyped()
+{
+    if (!chosen_.isEmpty() && trimText(edtName->text()) == chosen_)
+        return btModifyClick();
+    return btAddClick();
 }
 
 void TfrmCom::showEvent(QShowEvent* event)
@@ -92,6 +106,7 @@ void TfrmCom::lvCoinsClick()
     chosen_ = lvCoins->item(selected.first()->row(), 0)->text();
     edtName->setText(chosen_);
     edtAbbr->setText(list_.abbreviationOf(chosen_));
+    filled_.take();
 }
 
 void TfrmCom::say(const EditorReply& reply)
@@ -104,26 +119,32 @@ void TfrmCom::say(const EditorReply& reply)
     context_.messages().show(reply.text, reply.caption, icon);
 }
 
-void TfrmCom::btAddClick()
+bool TfrmCom::btAddClick()
 {
     const EditorReply reply = list_.add(edtName->text(), edtAbbr->text());
-    if (reply.outcome == EditorReply::Done)
+    if (reply.outcome == EditorReply::Done) {
         fillList();
+        filled_.take();
+    }
     say(reply);
+    return reply.outcome == EditorReply::Done;
 }
 
-void TfrmCom::btModifyClick()
+bool TfrmCom::btModifyClick()
 {
     const EditorReply reply = list_.changeAbbreviation(chosen_, edtName->text(), edtAbbr->text());
     // The name is not the thing to change here: put the chosen one back.
     if (reply.outcome == EditorReply::Refused && !chosen_.isEmpty() && trimText(edtName->text()) != chosen_)
         edtName->setText(chosen_);
-    if (reply.outcome == EditorReply::Done)
+    if (reply.outcome == EditorReply::Done) {
         fillList();
+        filled_.take();
+    }
     say(reply);
+    return reply.outcome == EditorReply::Done;
 }
 
-void TfrmCom::btDeleteClick()
+bool TfrmCom::btDeleteClick()
 {
     const EditorReply reply = list_.remove(chosen_);
     if (reply.outcome == EditorReply::Done) {
@@ -131,8 +152,10 @@ void TfrmCom::btDeleteClick()
         edtName->clear();
         edtAbbr->clear();
         fillList();
+        filled_.take();
     }
     say(reply);
+    return reply.outcome == EditorReply::Done;
 }
 
 } // namespace slipcraft

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dictionaries/CurrencyList.h"
+#include "shell/UnsavedEdits.h"
 
 #include <QDialog>
 
@@ -19,20 +20,28 @@ class TfrmCom : public QDialog {
 public:
     explicit TfrmCom(AppContext& context, QWidget* parent = nullptr);
 
+    // Asks before a typed name or short sign is dropped.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void fillList();
     void lvCoinsClick();
-    void btAddClick();
-    void btModifyClick();
-    void btDeleteClick();
+    // Each true when the list took the change.
+    bool btAddClick();
+    bool btModifyClick();
+    bool btDeleteClick();
+    // The chosen currency's sign when its name is still in the field, else a new currency.
+    bool saveTyped();
     void say(const EditorReply& reply);
 
     AppContext& context_;
     CurrencyList list_;
     QString chosen_;
+    // The fields as the list last filled or emptied them.
+    FieldSnapshot filled_;
 
     QTableWidget* lvCoins;
     QLineEdit* edtName;

@@ -1,6 +1,7 @@
 #include "dictionaries/DMConfig.h"
 
 #include "shell/AppContext.h"
+#include "shell/UnsavedEdits.h"
 #include "shell/UserMessages.h"
 #include "shell/WindowSettings.h"
 #include "templates/Catalogue.h"
@@ -347,6 +348,16 @@ int Tfm_DMConfig::currentRow() const
     return model_->rowCount() > 0 ? 0 : -1;
 }
 
+bool Tfm_DMConfig::hasPending()
+{
+    static_cast<ValueDelegate*>(DBGrid1->itemDelegate())->commitOpenEditor();
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->item(row, IdColumn)->data(kDirtyRole).toBool())
+            return true;
+    }
+    return false;
+}
+
 bool Tfm_DMConfig::storePending(int skippedRow)
 {
     static_cast<ValueDelegate*>(DBGrid1->itemDelegate())->commitOpenEditor();
@@ -373,9 +384,14 @@ bool Tfm_DMConfig::storePending(int skippedRow)
     return true;
 }
 
+void Tfm_DMConfig::reject()
+{
+    if (mayCloseWithEdits(context_.messages(), windowTitle(), hasPending(), [this] { return storePending(); }))
+        QDialog::reject();
+}
+
 void Tfm_DMConfig::done(int result)
 {
-    storePending();
     FormFaceSave(this, context_.userIniFile());
     QDialog::done(result);
 }

@@ -27,8 +27,9 @@ public:
     explicit Tfm_DMConfig(AppContext& context, QWidget* parent = nullptr);
 
     int workingId() const { return workingId_; }
-    // Edits not stored yet are stored before the window closes.
     void done(int result) override;
+    // Asks before values typed but not stored yet are dropped.
+    void reject() override;
 
 private:
     enum Column { IdColumn, NameColumn, ValueColumn, TemplateColumn };
@@ -44,6 +45,8 @@ private:
     void btDeleteClick();
     // False after telling the user why the edits could not be stored.
     bool storePending(int skippedRow = -1);
+    // Whether the grid holds values not stored yet, what its open editor holds included.
+    bool hasPending();
     int currentRow() const;
     void say(const EditorReply& reply);
 

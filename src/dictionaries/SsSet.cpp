@@ -85,6 +85,14 @@ TfrmSsSet::TfrmSsSet(AppContext& context, QWidget* parent)
     connect(btDelete, &QPushButton::clicked, this, &TfrmSsSet::btDeleteClick);
     connect(btOK, &QPushButton::clicked, this, &TfrmSsSet::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &TfrmSsSet::closePanel);
+    opened_.setFields({edtProvince, edtCity});
+}
+
+void TfrmSsSet::reject()
+{
+    if (mayCloseWithEdits(context_.messages(), windowTitle(), !pnInput->isHidden() && opened_.changed(),
+                          [this] { return btOKClick(); }))
+        QDialog::reject();
 }
 
 void TfrmSsSet::showEvent(QShowEvent* event)
@@ -136,6 +144,7 @@ void TfrmSsSet::openPanel(bool adding, const QString& city)
     provinceBefore_ = cbProvince->currentText();
     edtProvince->setText(provinceBefore_);
     edtCity->setText(city);
+    opened_.take();
     for (QWidget* control : std::initializer_list<QWidget*>{cbProvince, lbCitys, btAdd, btModify, btDelete})
         control->setEnabled(false);
     pnInput->show();
@@ -163,13 +172,13 @@ void TfrmSsSet::btModifyClick()
     openPanel(false, selectedCity_);
 }
 
-void TfrmSsSet::btOKClick()
+bool TfrmSsSet::btOKClick()
 {
     const EditorReply reply = adding_ ? codes_.add(edtProvince->text(), edtCity->text())
                                       : codes_.change(edtProvince->text(), selectedCity_, edtCity->text());
     say(reply);
     if (reply.outcome == EditorReply::Refused)
-        return;
+        return false;
     closePanel();
     if (adding_ && reply.outcome == EditorReply::Done) {
         const QSignalBlocker blocker(cbProvince);
@@ -182,6 +191,7 @@ void TfrmSsSet::btOKClick()
         cbProvince->setCurrentIndex(cbProvince->findText(provinceBefore_));
     }
     cbProvinceChange();
+    return reply.outcome == EditorReply::Done;
 }
 
 void TfrmSsSet::btDeleteClick()

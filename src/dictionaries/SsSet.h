@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dictionaries/ProvinceCityCodes.h"
+#include "shell/UnsavedEdits.h"
 
 #include <QDialog>
 
@@ -22,6 +23,9 @@ class TfrmSsSet : public QDialog {
 public:
     explicit TfrmSsSet(AppContext& context, QWidget* parent = nullptr);
 
+    // Asks before a pair typed into the open panel is dropped.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -32,7 +36,8 @@ private:
     void btAddClick();
     void btModifyClick();
     void btDeleteClick();
-    void btOKClick();
+    // True when the pair was stored.
+    bool btOKClick();
     void openPanel(bool adding, const QString& city);
     void closePanel();
     void say(const EditorReply& reply);
@@ -42,6 +47,8 @@ private:
     QString selectedCity_;
     QString provinceBefore_;
     bool adding_ = false;
+    // The panel's fields as it opened.
+    FieldSnapshot opened_;
 
     QComboBox* cbProvince;
     QListWidget* lbCitys;

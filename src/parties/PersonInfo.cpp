@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,6 +68,16 @@ QComboBox* comboBox(QWidget* parent, const char* name, int limit)
     box->setInsertPolicy(QComboBox::NoInsert);
     box->lineEdit()->setMaxLength(limit);
     return box;
+}
+
+// The shared country dictionary, with the usual country always among them.
+QStringList countryList(Database& db)
+{
+    QStringList countries = loadDMListByName(db, QStringLiteral("国家"), QStringLiteral("0"));
+    countries.removeDuplicates();
+    if (!countries.contains(kDefaultCountry))
+        countries.prepend(kDefaultCountry);
+    return countries;
 }
 
 QString boxText(const QComboBox* box)
@@ -225,6 +236,24 @@ Tfrm_PersonInfo::Tfrm_PersonInfo(AppContext& context, QWidget* parent)
     connect(btReset, &QPushButton::clicked, this, &Tfrm_PersonInfo::reset);
     connect(btCopy, &QPushButton::clicked, this, &Tfrm_PersonInfo::copyUnit);
     connect(btClose, &QPushButton::clicked, this, &Tfrm_PersonInfo::reject);
+
+    shown_.setFields({cbAcountType, edtIdentity, edtName, edtInputCode, edtBank, edtBankAcct, edtBankAddr, edtBankNo,
+                      edtCountry, edtProvince, edtCity, edtTown, edtAddress, edtZipcode, edtContactor, edtPhone,
+                      edtHandset, edtGroup, edtRemark, edtDef1, edtDef2, edtDef3});
+}
+
+void Tfrm_PersonInfo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // What the caller preset before showing is the starting point, not the user's typing.
+    if (!event->spontaneous())
+        shown_.take();
+}
+
+void Tfrm_PersonInfo::reject()
+{
+    if (mayCloseWithEdits(context_.messages(), windowTitle(), shown_.changed(), [this] { return save(); }))
+        QDialog::reject();
 }
 
 void Tfrm_PersonInfo::done(int result)
@@ -263,7 +292,9 @@ void Tfrm_PersonInfo::showPerson(const TPerson& person)
     edtBankAcct->setText(person.getBankAcct());
     edtBankAddr->setText(person.getBankAddr());
     edtBankNo->setText(person.getBankNo());
-    edtCountry->setEditText(person.getCountry());
+    // A unit not stored yet starts in the usual country unless it names its own.
+    edtCountry->setEditText(person.getID() <= 0 && person.getCountry().isEmpty() ? kDefaultCountry
+                                                                                 : person.getCountry());
     edtProvince->setEditText(person.getProvince());
     edtCity->setEditText(person.getCity());
     edtTown->setEditText(person.getTown());
@@ -278,6 +309,7 @@ void Tfrm_PersonInfo::showPerson(const TPerson& person)
     edtDef2->setText(person.getDef2());
     edtDef3->setText(person.getDef3());
     setUnitType(person.getUnitType());
+    shown_.take();
 }
 
 void Tfrm_PersonInfo::reset()
@@ -286,9 +318,11 @@ void Tfrm_PersonInfo::reset()
     for (QLineEdit* edit : {edtIdentity, edtName, edtInputCode, edtBank, edtBankAcct, edtBankAddr, edtBankNo,
                             edtZipcode, edtContactor, edtPhone, edtHandset, edtRemark, edtDef1, edtDef2, edtDef3})
         edit->clear();
-    for (QComboBox* box : {edtCountry, edtProvince, edtCity, edtTown, edtGroup})
+    for (QComboBox* box : {edtProvince, edtCity, edtTown, edtGroup})
         box->setEditText(QString());
+    edtCountry->setEditText(kDefaultCountry);
     edtAddress->clear();
+    shown_.take();
 }
 
 void Tfrm_PersonInfo::setUnitType(const QString& type)
@@ -338,10 +372,13 @@ bool Tfrm_PersonInfo::save()
     context_.messages().show(reply.text, reply.caption,
                              reply.outcome == EditorReply::Done ? UserMessages::Icon::Information
                                                                 : UserMessages::Icon::Warning);
+    if (reply.outcome == EditorReply::Refused)
+        edtName->setFocus();
     if (reply.outcome != EditorReply::Done)
         return false;
     if (unit.getID() > 0)
         setIdentifier(unit.getID());
+    shown_.take();
     emit saved();
     btCopy->setFocus();
     if (ckAddNext->isChecked())
@@ -398,7 +435,7 @@ void Tfrm_PersonInfo::enterBox(QObject* box)
     else if (box == edtCity && !boxText(edtProvince).isEmpty())
         refillCities();
     else if (box == edtCountry)
-        fillCombo(edtCountry, loadDMListByName(context_.db(), QStringLiteral("国家"), QStringLiteral("0")));
+        fillCombo(edtCountry, countryList(context_.db()));
     else if (box == edtGroup && edtGroup->count() == 0)
         fillCombo(edtGroup, loadPersonTableGroupList(context_.db()));
     // After the click that brought the focus has placed the cursor.
@@ -460,7 +497,9 @@ bool Tfrm_PersonInfo::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
-        if (box == watched)
+        // Coming back from the box's own drop-down is no entry: refilling the list then
+        // would drop the item just picked from it.
+        if (box == watched && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             enterBox(box);
         break;
     case QEvent::FocusOut:

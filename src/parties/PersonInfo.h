@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parties/DAOPerson.h"
+#include "shell/UnsavedEdits.h"
 
 #include <QDialog>
 
@@ -31,12 +32,15 @@ public:
     void loadByIdentifier();
     // Shows the unit's fields; its ID (when above 0) becomes the identifier.
     void showPerson(const TPerson& person);
-    // Empties every box and the identifier; the unit type stays.
+    // Empties every box and the identifier for a new unit; the unit type stays and the
+    // country is the usual one again.
     void reset();
     void setUnitType(const QString& type);
     void setGroup(const QString& group);
 
     void done(int result) override;
+    // Asks before typing not saved yet is dropped.
+    void reject() override;
 
 signals:
     // A unit was stored; lists that show it query again.
@@ -44,6 +48,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // True when the unit was stored.
@@ -58,6 +63,8 @@ private:
     void limitAddress();
 
     AppContext& context_;
+    // What the boxes held when the unit was shown, emptied or saved.
+    FieldSnapshot shown_;
 
     QComboBox* cbAcountType;
     QLabel* edtID;

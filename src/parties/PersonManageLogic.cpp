@@ -232,6 +232,9 @@ void setDefaultDrawer(Database& db, int id)
 
 EditorReply savePersonRecord(Database& db, TPerson& person, bool wasStored)
 {
+    // A unit without a name can be neither found nor picked again.
+    if (trimText(person.getFullName()).isEmpty())
+        return {EditorReply::Refused, QStringLiteral("单位全称不能为空！"), kCaption};
     try {
         if (person.save(db) <= 0)
             return {EditorReply::Failed, QStringLiteral("数据添加或更新失败！"), kCaption};

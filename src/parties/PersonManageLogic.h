@@ -115,7 +115,8 @@ int deleteAllPersons(Database& db, const QString& unitType);
 void setDefaultDrawer(Database& db, int id);
 
 // Saves what the editor holds; the message depends on whether the unit was stored
-// before. On success the record carries its ID.
+// before. On success the record carries its ID. A unit whose full name is blank is
+// refused and nothing is written.
 EditorReply savePersonRecord(Database& db, TPerson& person, bool wasStored);
 
 // What the editor shows when a bill offers one of its parties to the address book: the

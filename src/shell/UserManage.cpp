@@ -117,8 +117,9 @@ TfrmUserManage::TfrmUserManage(AppContext& context, QWidget* parent)
     connect(btDeleteSelected, &QPushButton::clicked, this, &TfrmUserManage::deleteSelectedClick);
     connect(btResetPasswd, &QPushButton::clicked, this, &TfrmUserManage::resetPasswordsClick);
     connect(btModifyPasswd, &QPushButton::clicked, this, &TfrmUserManage::modifyPasswordClick);
-    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btClose, &QPushButton::clicked, this, &TfrmUserManage::reject);
 
+    editStart_.setFields({edtUserName, cbRoleName, edtRemark});
     openList();
     setMode(Mode::Browse);
 }
@@ -228,6 +229,7 @@ void TfrmUserManage::addClick()
     edtRemark->clear();
     // A role from the start, so that the new account can sign in.
     cbRoleName->setCurrentText(users::kEntryClerk);
+    editStart_.take();
     edtUserName->setFocus();
 }
 
@@ -236,14 +238,15 @@ void TfrmUserManage::editClick()
     if (currentRow() < 0)
         return;
     setMode(Mode::Edit);
+    editStart_.take();
     edtUserName->setFocus();
 }
 
-void TfrmUserManage::postClick()
+bool TfrmUserManage::postClick()
 {
     if (mode_ == Mode::Browse) {
         openList(currentText(kIdColumn).toInt());
-        return;
+        return true;
     }
     users::UserRecord user;
     user.id = mode_ == Mode::Edit ? currentText(kIdColumn).toInt() : 0;
@@ -255,15 +258,16 @@ void TfrmUserManage::postClick()
         change = users::saveUser(context_.db(), user);
     } catch (const DatabaseError& error) {
         say(QStringLiteral("用户保存失败，错误=") + error.text());
-        return;
+        return false;
     }
     if (!change.done) {
         context_.alert(change.refusal, QStringLiteral("提示"), false);
         edtUserName->setFocus();
-        return;
+        return false;
     }
     setMode(Mode::Browse);
     openList(change.id);
+    return true;
 }
 
 QList<int> TfrmUserManage::selectedIds()
@@ -337,6 +341,13 @@ void TfrmUserManage::modifyPasswordClick()
     dialog.presetUserName(currentText(QStringLiteral("UserName")));
     dialog.exec();
     openList(id);
+}
+
+void TfrmUserManage::reject()
+{
+    if (mayCloseWithEdits(context_.messages(), windowTitle(), mode_ != Mode::Browse && editStart_.changed(),
+                          [this] { return postClick(); }))
+        QDialog::reject();
 }
 
 void TfrmUserManage::done(int result)

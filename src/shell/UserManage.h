@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/UnsavedEdits.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -28,6 +30,8 @@ public:
 
     // Closing keeps the column widths.
     void done(int result) override;
+    // Asks before an account being edited or added is dropped.
+    void reject() override;
 
 private:
     // Browsing the list, or editing the current row or a new one above it.
@@ -38,7 +42,8 @@ private:
     void setMode(Mode mode);
     void addClick();
     void editClick();
-    void postClick();
+    // True when the row was saved and the list is browsed again.
+    bool postClick();
     void deleteSelectedClick();
     void resetPasswordsClick();
     void modifyPasswordClick();
@@ -50,6 +55,8 @@ private:
 
     AppContext& context_;
     Mode mode_ = Mode::Browse;
+    // The edited row's fields as editing began.
+    FieldSnapshot editStart_;
 
     QLineEdit* edtUserName;
     QLineEdit* edtPasswd;

@@ -158,7 +158,7 @@ TEST_F(DictionaryWindowsTest, DictionaryEditorAddsEditsAndDeletesValues)
     EXPECT_EQ(lastTexts(2), (QStringList{QStringLiteral("确认删除字典项目吗？"), QStringLiteral("对不起，没有内容可删除！")}));
 }
 
-TEST_F(DictionaryWindowsTest, DictionaryEditorKeepsEditsMadeBeforeClosing)
+TEST_F(DictionaryWindowsTest, DictionaryEditorKeepsEditsMadeBeforeClosingWhenTold)
 {
     Tfm_DMConfig window(context);
     window.show();
@@ -167,7 +167,10 @@ TEST_F(DictionaryWindowsTest, DictionaryEditorKeepsEditsMadeBeforeClosing)
     const QModelIndex first = grid->model()->index(0, 2);
     const int id = grid->model()->index(0, 0).data().toInt();
     grid->model()->setData(first, QStringLiteral("改过的值"));
+    messages.choice = UserMessages::Answer::Yes;
     window.close();
+    EXPECT_EQ(lastTexts(1), QStringList{QStringLiteral("资料已修改，是否保存？")});
+    EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(context.db().scalar(QStringLiteral("select DMValue from DMTable where ID=:id"), {{QStringLiteral("id"), id}}).toString(),
               QStringLiteral("改过的值"));
 }

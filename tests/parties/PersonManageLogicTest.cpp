@@ -367,10 +367,25 @@ TEST_F(PersonManageLogicTest, SaveRecordInsertsThenUpdatesAndReportsErrors)
     db.executeScript(QStringLiteral("CREATE TRIGGER refuse_units BEFORE INSERT ON CKPersonalInfoTable "
                                     "BEGIN SELECT RAISE(ABORT, 'no more units'); END;"));
     TPerson refused;
+    refused.setFullName(QStringLiteral("乙公司"));
     reply = savePersonRecord(db, refused, false);
     EXPECT_EQ(reply.outcome, EditorReply::Failed);
     EXPECT_EQ(reply.text, QStringLiteral("添加更新失败，Error=no more units"));
     EXPECT_EQ(count(), 1);
+
+    // A unit without a name is refused before anything is written, new or stored.
+    db.executeScript(QStringLiteral("DROP TRIGGER refuse_units;"));
+    for (const QString& blank : {QString(), QStringLiteral(" \t ")}) {
+        TPerson nameless;
+        nameless.setFullName(blank);
+        nameless.setContactor(QStringLiteral("张三"));
+        EXPECT_EQ(savePersonRecord(db, nameless, false),
+                  (EditorReply{EditorReply::Refused, QStringLiteral("单位全称不能为空！"), QStringLiteral("提示")}));
+        unit.setFullName(blank);
+        EXPECT_EQ(savePersonRecord(db, unit, true).outcome, EditorReply::Refused);
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(text(QStringLiteral("select 全称 from CKPersonalInfoTable")), QStringLiteral("O'Brien & 100%_公司"));
 }
 
 TEST_F(PersonManageLogicTest, AddressBookEntryFindsTheUnitAndOverlaysFilledFields)

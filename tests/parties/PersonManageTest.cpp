@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -608,4 +609,138 @@ TEST_F(PersonManageTest, WindowsRememberTheirSizeAndColumnWidths)
     }
     Tfrm_PersonInfo editor(context);
     EXPECT_EQ(editor.size(), QSize(760, 570));
+}
+
+namespace {
+
+// A list box of the unit editor and the item picked from it, by mouse or by keyboard.
+struct PickCase {
+    const char* label;
+    const char* box;
+    const char* column;
+    const char* item;
+    bool mouse;
+};
+
+void PrintTo(const PickCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+std::string pickCaseName(const ::testing::TestParamInfo<PickCase>& info)
+{
+    return info.param.label;
+}
+
+class PickFromEditorList : public PersonManageTest, public ::testing::WithParamInterface<PickCase> {};
+
+} // namespace
+
+TEST_P(PickFromEditorList, FillsTheBoxAndIsSaved)
+{
+    const PickCase& c = GetParam();
+    const QString item = QString::fromUtf8(c.item);
+    Tfrm_PersonInfo editor(context);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    child<QLineEdit>(editor, "edtName")->setText(QStringLiteral("甲公司"));
+    child<QComboBox>(editor, "edtProvince")->setEditText(QStringLiteral("广东省"));
+
+    // Entering the box fills its list; picking closes the drop-down and gives the box
+    // its focus back.
+    auto* box = child<QComboBox>(editor, c.box);
+    box->setFocus();
+    const int row = box->findText(item);
+    ASSERT_GE(row, 0);
+    QAbstractItemView* list = box->view();
+    if (c.mouse) {
+        box->showPopup();
+        ASSERT_TRUE(list->isVisible());
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    } else {
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(list->isVisible());
+        for (int step = 0; step <= box->count() && list->currentIndex().row() != row; ++step)
+            QTest::keyClick(list, list->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(box->currentText(), item);
+
+    click(editor, "btSave");
+    EXPECT_EQ(lastMessage(), QStringLiteral("新增单位资料添加成功！"));
+    EXPECT_EQ(column(editor.identifier().toInt(), c.column), item);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, PickFromEditorList,
+                         ::testing::Values(PickCase{"CityByMouse", "edtCity", "市", "深圳市", true},
+                                           PickCase{"CityByKeyboard", "edtCity", "市", "珠海市", false},
+                                           PickCase{"CountryByMouse", "edtCountry", "国家", "日本", true},
+                                           PickCase{"CountryByKeyboard", "edtCountry", "国家", "新加坡", false}),
+                         pickCaseName);
+
+TEST_F(PersonManageTest, NewUnitsStartInChinaStoredOnesShowTheirCountry)
+{
+    const int abroad = add({"海外公司"});
+    const int none = add({"无国家公司"});
+    context.db().execute(QStringLiteral("update CKPersonalInfoTable set 国家='美国' where ID=:id"), {{QStringLiteral("id"), abroad}});
+    Tfm_PersonManage manager(context);
+    manager.show();
+
+    WhenShown<Tfrm_PersonInfo> added([&](Tfrm_PersonInfo& editor) {
+        auto* country = child<QComboBox>(editor, "edtCountry");
+        EXPECT_EQ(country->currentText(), QStringLiteral("中国"));
+        // Entering the box offers the shared country dictionary and keeps the text.
+        country->setFocus();
+        QFocusEvent enter(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(country, &enter);
+        EXPECT_EQ(country->currentText(), QStringLiteral("中国"));
+        EXPECT_GE(country->findText(QStringLiteral("中国")), 0);
+        EXPECT_GE(country->findText(QStringLiteral("美国")), 0);
+        // Emptied for the next unit: the country is back, not blank.
+        country->setEditText(QStringLiteral("日本"));
+        click(editor, "btReset");
+        EXPECT_EQ(country->currentText(), QStringLiteral("中国"));
+    });
+    click(manager, "btAdd");
+    ASSERT_TRUE(added.shown);
+
+    const QStringList units = listed(manager);
+    for (const auto& [id, shown] : {std::pair{abroad, QStringLiteral("美国")}, std::pair{none, QString()}}) {
+        SCOPED_TRACE(id);
+        clickRow(manager, int(units.indexOf(column(id, "全称"))));
+        WhenShown<Tfrm_PersonInfo> edited([&, shown = shown](Tfrm_PersonInfo& editor) {
+            EXPECT_EQ(child<QComboBox>(editor, "edtCountry")->currentText(), shown);
+        });
+        click(manager, "btEdit");
+        EXPECT_TRUE(edited.shown);
+    }
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(PersonManageTest, AUnitWithoutANameIsRefusedHoweverSaved)
+{
+    Tfrm_PersonInfo editor(context);
+    editor.show();
+    child<QLineEdit>(editor, "edtName")->setText(QStringLiteral("  "));
+    child<QLineEdit>(editor, "edtContactor")->setText(QStringLiteral("张三"));
+
+    const QString refusal = QStringLiteral("单位全称不能为空！");
+    click(editor, "btSave");
+    EXPECT_EQ(lastMessage(), refusal);
+    click(editor, "btSaveClose");
+    EXPECT_EQ(lastMessage(), refusal);
+    EXPECT_TRUE(editor.isVisible());
+
+    // Yes to the question on leaving meets the same refusal and keeps the window.
+    messages.choice = UserMessages::Answer::Yes;
+    QTest::keyClick(child<QLineEdit>(editor, "edtContactor"), Qt::Key_Escape);
+    EXPECT_EQ(messages.texts().mid(messages.texts().size() - 2),
+              (QStringList{QStringLiteral("资料已修改，是否保存？"), refusal}));
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(child<QLineEdit>(editor, "edtContactor")->text(), QStringLiteral("张三"));
+    EXPECT_EQ(rows(), 0);
 }
