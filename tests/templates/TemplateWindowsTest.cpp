@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -321,18 +320,16 @@ TEST_F(ImportExportWindow, RefusesWhatIsNotAPackageByName)
     EXPECT_EQ(child<QTabWidget>(window, "pcMain")->count(), 1);
 }
 
-TEST_F(ImportExportWindow, ExportPanelShowsAfterClicksOnTheNoticeAndWritesAPackage)
+TEST_F(ImportExportWindow, ExportIsOneClickAwayAndWritesAPackage)
 {
     TfrmBillImportExport window(to->context, true);
-    window.showMaximized();
+    window.show();
     auto* pages = child<QTabWidget>(window, "pcMain");
-    pages->setCurrentIndex(1);
-    auto* stack = child<QStackedWidget>(window, "exportStack");
-    for (int i = 1; i <= TfrmBillImportExport::kNoticeClicks; ++i) {
-        EXPECT_EQ(stack->currentIndex(), 0) << i;
-        QTest::mouseClick(child<QLabel>(window, "lbNotice"), Qt::LeftButton);
-    }
-    EXPECT_EQ(stack->currentIndex(), 1);
+    QTabBar* tabs = pages->tabBar();
+    ASSERT_EQ(tabs->tabText(1), QStringLiteral("导出Marrowind票据模板"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_TRUE(child<QWidget>(window, "pnlExport")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(window, "btExpAdd")->isVisible());
     auto* installed = child<QListWidget>(window, "lstInstalled");
     EXPECT_EQ(installed->count(), 7);
     installed->setCurrentRow(installed->count() - 1); // sorted: the waybill last
