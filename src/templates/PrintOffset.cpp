@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -138,6 +139,11 @@ void TfrmPrintOffset::buildWindow()
     btPreview->setObjectName(QStringLiteral("btPreview"));
     btAlignmentPage->setObjectName(QStringLiteral("btAlignmentPage"));
     cbPrinter->setObjectName(QStringLiteral("cbPrinter"));
+    // Where the last alignment page went: the user fetches it from there.
+    lbAlignmentStatus = new QLabel(this);
+    lbAlignmentStatus->setObjectName(QStringLiteral("lbAlignmentStatus"));
+    lbAlignmentStatus->setWordWrap(true);
+    lbAlignmentStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     btAlignmentPage->setToolTip(QStringLiteral("在白纸上打印毫米网格、各项目的方框和示例内容，对着票据透光比较，读出需要的偏移"));
     cbPrinter->addItems(context_.printerList());
     if (PrintService* service = context_.printService())
@@ -206,6 +212,7 @@ void TfrmPrintOffset::buildWindow()
     right->addWidget(paper);
     right->addWidget(orientation);
     right->addLayout(alignmentRow);
+    right->addWidget(lbAlignmentStatus);
     right->addLayout(buttons);
     right->addWidget(btAdjustItems);
     right->addStretch();
@@ -408,6 +415,7 @@ void TfrmPrintOffset::printAlignment()
     }
     PrintService* service = context_.printService();
     if (!service || context_.printerList().isEmpty()) {
+        lbAlignmentStatus->setText(QStringLiteral("对位页没有打印：没有可用的打印机"));
         context_.messages().show(QStringLiteral("你需要安装打印机才能打印！"), QStringLiteral("错误"),
                                  UserMessages::Icon::Error);
         return;
@@ -415,10 +423,25 @@ void TfrmPrintOffset::printAlignment()
     // Only for this page: later bills go to the printer that was current.
     const QString current = service->currentPrinter();
     service->selectPrinter(cbPrinter->currentText());
+    const QString used = service->currentPrinter();
+    QString pdfFile;
+    const auto toldBefore = service->onPdfWritten;
+    service->onPdfWritten = [&pdfFile, &toldBefore](const QString& file) {
+        pdfFile = file;
+        if (toldBefore)
+            toldBefore(file);
+    };
     const QString error = printAlignmentPage(context_, id_, service->printer());
+    service->onPdfWritten = toldBefore;
     service->selectPrinter(current);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        lbAlignmentStatus->setText(QStringLiteral("对位页打印失败（") + used + QStringLiteral("）：") + error);
         context_.messages().show(error, kHint, UserMessages::Icon::Error);
+    } else if (!pdfFile.isEmpty()) {
+        lbAlignmentStatus->setText(QStringLiteral("对位页已保存为PDF文件：") + QDir::toNativeSeparators(pdfFile));
+    } else {
+        lbAlignmentStatus->setText(QStringLiteral("对位页已送往打印机：") + used);
+    }
 }
 
 void TfrmPrintOffset::done(int result)

@@ -87,6 +87,7 @@ private:
     QPushButton* btPreview;
     QComboBox* cbPrinter;
     QPushButton* btAlignmentPage;
+    QLabel* lbAlignmentStatus;
 };
 
 } // namespace slipcraft

@@ -2,6 +2,8 @@
 #include "CalibrationFixture.h"
 
 #include "platform/IniFile.h"
+#include "platform/printing/QtPrintService.h"
+#include "platform/printing/RecordingPrinter.h"
 #include "templates/LockPrinter.h"
 #include "templates/PrintOffset.h"
 #include "templates/PrinterParam.h"
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace slipcraft;
@@ -142,6 +145,48 @@ TEST_F(OffsetWindowTest, AFailedSaveIsToldAndClosesTheWindow)
         db().execute(QStringLiteral("alter table Moved rename to ckTypeTable"));
     }
     EXPECT_EQ(stored(5), QStringLiteral("-25,40,0"));
+}
+
+// The window says where the page went: the user has to fetch it from there.
+TEST_F(OffsetWindowTest, TheAlignmentPageSaysWhereItWent)
+{
+    QTemporaryDir folder;
+    {
+        QtPrintService service(folder.filePath(QStringLiteral("Output")));
+        // The main window's own handler is still told, and stays in place.
+        QStringList toldMainWindow;
+        service.onPdfWritten = [&](const QString& file) { toldMainWindow << file; };
+        context.setPrintService(&service);
+        TfrmPrintOffset window(context, 5);
+        child<QComboBox>(window, "cbPrinter")->setCurrentText(PrintService::kPdfPrinterName);
+        click(window, "btAlignmentPage");
+        const QStringList written = QDir(folder.filePath(QStringLiteral("Output"))).entryList({QStringLiteral("*.pdf")});
+        ASSERT_EQ(written.size(), 1);
+        const QString path = QDir(folder.filePath(QStringLiteral("Output"))).filePath(written[0]);
+        EXPECT_EQ(child<QLabel>(window, "lbAlignmentStatus")->text(),
+                  QStringLiteral("对位页已保存为PDF文件：") + QDir::toNativeSeparators(path));
+        EXPECT_EQ(toldMainWindow, QStringList{path});
+        ASSERT_TRUE(service.onPdfWritten);
+        service.onPdfWritten(QStringLiteral("later.pdf"));
+        EXPECT_EQ(toldMainWindow.last(), QStringLiteral("later.pdf"));
+        EXPECT_TRUE(messages.messages.isEmpty());
+    }
+
+    RecordingPrinter printer;
+    printer.printerName = QStringLiteral("OKI 5860SP");
+    SinglePrinterService single(printer);
+    context.setPrintService(&single);
+    TfrmPrintOffset window(context, 5);
+    click(window, "btAlignmentPage");
+    EXPECT_EQ(child<QLabel>(window, "lbAlignmentStatus")->text(), QStringLiteral("对位页已送往打印机：OKI 5860SP"));
+    EXPECT_FALSE(printer.events.isEmpty());
+
+    printer.failBeginWith = QStringLiteral("打印机缺纸");
+    click(window, "btAlignmentPage");
+    EXPECT_EQ(child<QLabel>(window, "lbAlignmentStatus")->text(), QStringLiteral("对位页打印失败（OKI 5860SP）：打印机缺纸"));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].icon, UserMessages::Icon::Error);
+    context.setPrintService(&printers);
 }
 
 TEST_F(CalibrationTest, WithoutATemplateNothingIsNudgedOrSaved)
