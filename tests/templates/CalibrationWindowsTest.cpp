@@ -1,6 +1,10 @@
+#include "WhenShown.h"
 #include "WindowProbe.h"
 #include "CalibrationFixture.h"
 
+#include "PackageFixture.h"
+
+#include "entry/InputValue.h"
 #include "platform/IniFile.h"
 #include "platform/printing/QtPrintService.h"
 #include "platform/printing/RecordingPrinter.h"
@@ -266,4 +270,75 @@ TEST_F(CalibrationTest, PickingAPresetFillsTheChoiceForTheChosenPrinter)
     messages.answer = true;
     EXPECT_EQ(window.apply(), PresetApplied::Done);
     EXPECT_EQ(stored(1), QStringLiteral("-25,40,1"));
+}
+
+// Nothing invented ships: the first start offers only the pseudo entry, which says how
+// to keep a preset.
+TEST(PrinterPresets, NoneShipWithTheProgram)
+{
+    Home home;
+    EXPECT_EQ(presetModels(home.context.userIniFile()), QStringList{kNoPresets});
+    EXPECT_FALSE(home.context.userIniFile().sectionExists(QStringLiteral("PrinterWeKnow")));
+    const QString howTo = QStringLiteral("在【打印整体偏移调整】中调准偏移后，点【保存为预设】按打印机型号保存");
+
+    TfrmPrintOffset offsets(home.context, kChequeId);
+    auto* presets = child<QComboBox>(offsets, "cbPresets");
+    EXPECT_EQ(presets->count(), 1);
+    EXPECT_EQ(presets->currentText(), kNoPresets);
+    EXPECT_EQ(presets->itemData(0, Qt::ToolTipRole).toString(), howTo);
+    EXPECT_EQ(child<QLabel>(offsets, "lbPresetNote")->text(), howTo);
+    EXPECT_FALSE(child<QPushButton>(offsets, "btApplyPreset")->isEnabled());
+
+    TfrmPrinterParam adapt(home.context, QString());
+    EXPECT_EQ(child<QComboBox>(adapt, "cbPresets")->currentText(), kNoPresets);
+    EXPECT_EQ(child<QLabel>(adapt, "lbPresetHowTo")->text(), howTo);
+    EXPECT_TRUE(child<QLabel>(adapt, "lbPresetHowTo")->isVisibleTo(&adapt));
+    // Picking the pseudo entry copies nothing into the user's choice.
+    child<QSpinBox>(adapt, "edtX")->setValue(33);
+    adapt.pickPreset(0);
+    EXPECT_EQ(child<QSpinBox>(adapt, "edtX")->value(), 33);
+}
+
+// Measured on this printer, kept under its model, then set on every template at once.
+TEST_F(OffsetWindowTest, KeepsTheMeasuredOffsetsAsAPresetAndAppliesItToEveryTemplate)
+{
+    printers.current = QStringLiteral("Epson LQ-630K");
+    TfrmPrintOffset window(context, 5);
+    click(window, "btDown"); // measured: -25, 50
+    QString offered;
+    {
+        WhenShown<TfrmInputValue> answer([&offered](TfrmInputValue& dialog) {
+            auto* value = dialog.findChild<QComboBox*>(QStringLiteral("edtValue"));
+            offered = value->currentText();
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btOK")), Qt::LeftButton);
+        });
+        click(window, "btSavePreset");
+        EXPECT_TRUE(answer.shown);
+    }
+    EXPECT_EQ(offered, QStringLiteral("Epson LQ-630K"));
+    EXPECT_EQ(readPreset(context.userIniFile(), QStringLiteral("Epson LQ-630K")),
+              (PrinterPreset{QStringLiteral("Epson LQ-630K"), -25, 50, QStringLiteral("纵向"), {}, {}}));
+    auto* presets = child<QComboBox>(window, "cbPresets");
+    EXPECT_EQ(presets->currentText(), QStringLiteral("Epson LQ-630K"));
+    EXPECT_EQ(presets->count(), 1);
+    EXPECT_EQ(child<QLabel>(window, "lbPresetNote")->text(), QStringLiteral("整体右移-25，整体下移50（0.1毫米），纵向"));
+    ASSERT_TRUE(child<QPushButton>(window, "btApplyPreset")->isEnabled());
+
+    messages.messages.clear();
+    messages.answer = true;
+    click(window, "btApplyPreset");
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("把预设【Epson LQ-630K】（整体右移-25，整体下移50（0.1毫米），纵向）"
+                                                        "应用到所有模板吗？\n将修改2个模板，隐藏的模板也包括在内。"),
+                                         QStringLiteral("已把预设【Epson LQ-630K】应用到2个模板。")}));
+    for (int id : {5, 6, 7})
+        EXPECT_EQ(stored(id), QStringLiteral("-25,50,0")) << id;
+
+    // A second computer with the same model: the kept preset sets it in one click.
+    db().execute(QStringLiteral("update ckTypeTable set XMove = 0, YMove = 0, HVPrint = 1"));
+    TfrmPrintOffset second(context, 6);
+    EXPECT_EQ(child<QComboBox>(second, "cbPresets")->currentText(), QStringLiteral("Epson LQ-630K"));
+    click(second, "btApplyPreset");
+    EXPECT_EQ(stored(6), QStringLiteral("-25,50,0"));
+    EXPECT_EQ(child<QSpinBox>(second, "edtYMove")->value(), 50);
+    EXPECT_TRUE(child<QRadioButton>(second, "rbPortrait")->isChecked());
 }
