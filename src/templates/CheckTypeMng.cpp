@@ -118,6 +118,9 @@ void TfrmCheckTypeMng::buildWindow()
     lbSelection = new QLabel(this);
     lbSelection->setObjectName(QStringLiteral("lbSelection"));
     lbSelection->setWordWrap(true);
+    lbSelection->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Two lines always: the buttons below must not move when the selection changes.
+    lbSelection->setFixedHeight(lbSelection->fontMetrics().lineSpacing() * 2 + 2);
     lbSelection->setMaximumWidth(btSetDefault->sizeHint().width() + 40);
     lbMore = new QLabel(QStringLiteral("<a href=\"#\">更多模板到Marrowind网站下载或定制>></a>"), this);
     lbMore->setObjectName(QStringLiteral("lbMore"));
@@ -338,6 +341,7 @@ void TfrmCheckTypeMng::enableButtons()
         lbSelection->setText(QStringLiteral("已选中：") + selected.first().typeName);
     else
         lbSelection->setText(QStringLiteral("已选中%1个模板").arg(selected.size()));
+    lbSelection->setToolTip(lbSelection->text());
 }
 
 void TfrmCheckTypeMng::setDefaultClick()

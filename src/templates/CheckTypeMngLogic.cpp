@@ -214,7 +214,7 @@ bool CheckTypeMngLogic::setHidden(const QList<ManagedTemplate>& rows, bool hidde
         if (hidden)
             for (const ManagedTemplate& row : rows)
                 if (const QString question = defaultTemplateQuestion(db, row.id, QStringLiteral("隐藏"));
-                    !question.isEmpty() && !context_.messages().ask(question, QStringLiteral("确认")))
+                    !question.isEmpty() && !context_.messages().ask(question, QStringLiteral("确认"), UserMessages::Icon::Warning))
                     return false;
         db.inTransaction([&] {
             for (const ManagedTemplate& row : rows)
@@ -389,7 +389,7 @@ int CheckTypeMngLogic::deleteTemplates(const QList<ManagedTemplate>& rows)
                 const QString defaultQuestion = defaultTemplateQuestion(db, row.id, QStringLiteral("删除"));
                 if (!messages.ask(defaultQuestion.isEmpty() ? QStringLiteral("确认删除票据模板【") + typeName + QStringLiteral("】吗？")
                                                             : defaultQuestion,
-                                  QStringLiteral("警告")))
+                                  QStringLiteral("警告"), UserMessages::Icon::Warning))
                     continue;
                 db.inTransaction([&] {
                     for (const char* table : {"CKControl", "ckTypeTable", "DMTable"})

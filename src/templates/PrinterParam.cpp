@@ -137,6 +137,8 @@ TfrmPrinterParam::TfrmPrinterParam(AppContext& context, const QString& printerNa
     showPreset(0);
     if (const std::optional<PrinterPreset> used = lastAppliedPreset(ini))
         showUserChoice(*used);
+    else
+        pickPreset(0); // nothing applied yet: the first kept preset is one click away
 
     connect(cbPresets, &QComboBox::currentIndexChanged, this, &TfrmPrinterParam::showPreset);
     connect(cbPresets, &QComboBox::activated, this, &TfrmPrinterParam::pickPreset);

@@ -323,6 +323,15 @@ TEST_F(OffsetWindowTest, KeepsTheMeasuredOffsetsAsAPresetAndAppliesItToEveryTemp
     EXPECT_EQ(presets->count(), 1);
     EXPECT_EQ(child<QLabel>(window, "lbPresetNote")->text(), QStringLiteral("整体右移-25，整体下移50（0.1毫米），纵向"));
     ASSERT_TRUE(child<QPushButton>(window, "btApplyPreset")->isEnabled());
+    {
+        // The adapting window offers it ready to apply, for this printer.
+        TfrmPrinterParam adapt(context, QStringLiteral("Epson LQ-630K"));
+        EXPECT_EQ(child<QComboBox>(adapt, "cbPresets")->currentText(), QStringLiteral("Epson LQ-630K"));
+        EXPECT_FALSE(child<QLabel>(adapt, "lbPresetHowTo")->isVisibleTo(&adapt));
+        EXPECT_EQ(child<QSpinBox>(adapt, "edtX")->value(), -25);
+        EXPECT_EQ(child<QSpinBox>(adapt, "edtY")->value(), 50);
+        EXPECT_EQ(child<QComboBox>(adapt, "cbDirection")->currentText(), QStringLiteral("纵向"));
+    }
 
     messages.messages.clear();
     messages.answer = true;
