@@ -248,11 +248,6 @@ void TfrmCheckTypeMng::reload(const QList<int>& keep)
     edtKey->clear();
 }
 
-void TfrmCheckTypeMng::setTab(TemplateTab tab)
-{
-    showTab(tab, selectedIds());
-}
-
 void TfrmCheckTypeMng::showTab(TemplateTab tab, const QList<int>& keep)
 {
     {
@@ -308,7 +303,7 @@ void TfrmCheckTypeMng::showAll()
     openedWith_ = 0;
     cbBillType->setCurrentIndex(0);
     setButtonCaptions();
-    setTab(TemplateTab::Usable);
+    showTab(TemplateTab::Usable, selectedIds());
 }
 
 void TfrmCheckTypeMng::setButtonCaptions()

@@ -40,7 +40,6 @@ public:
     // Reads the list again with the tab, bill type and key; the selected templates that
     // are still listed stay selected.
     void refresh();
-    void setTab(TemplateTab tab);
     // The cursor row when it is selected, else the first selected row; null when nothing
     // is selected.
     const ManagedTemplate* currentRow() const;

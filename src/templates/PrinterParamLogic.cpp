@@ -76,9 +76,9 @@ bool savePreset(AppContext& context, const QString& model, int x, int y, bool la
     const QString name = trimText(model);
     if (name.isEmpty())
         return false;
-    // The list is split at commas, and the pseudo entry names no printer.
-    if (name.contains(QLatin1Char(',')) || name == kNoPresets) {
-        messages.show(QStringLiteral("打印机型号名不能含有逗号，也不能是“") + kNoPresets + QStringLiteral("”。"), kHint);
+    // The list is split at commas, a key ends at "=", and the pseudo entry names no printer.
+    if (name.contains(QLatin1Char(',')) || name.contains(QLatin1Char('=')) || name == kNoPresets) {
+        messages.show(QStringLiteral("打印机型号名不能含有逗号或等号，也不能是“") + kNoPresets + QStringLiteral("”。"), kHint);
         return false;
     }
     IniFile& ini = context.userIniFile();

@@ -38,7 +38,7 @@ std::optional<PrinterPreset> lastAppliedPreset(const IniFile& ini);
 
 // Keeps measured offsets and orientation as the preset of a model: a new model joins
 // the list, a kept one is replaced after the user agrees (its guide note and picture
-// stay). The model name is trimmed and may hold no ",". False, after telling the user,
+// stay). The model name is trimmed and may hold no "," or "=". False, after telling the user,
 // when nothing was kept.
 bool savePreset(AppContext& context, const QString& model, int x, int y, bool landscape);
 

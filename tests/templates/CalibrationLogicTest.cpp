@@ -319,11 +319,11 @@ TEST_F(CalibrationTest, SavingAPresetAddsOrReplacesTheModel)
               (PrinterPreset{QStringLiteral("Epson LQ-630K"), 1, 2, QStringLiteral("横向"), kBoard, {}}));
     EXPECT_EQ(shownTexts().first(), QStringLiteral("已有打印机型号【Epson LQ-630K】的预设，用当前的偏移替换它吗？"));
 
-    // A comma would split the list; the pseudo entry names no printer.
-    for (const QString& refused : {QStringLiteral("LQ,630K"), kNoPresets}) {
+    // A comma would split the list, "=" end the key; the pseudo entry names no printer.
+    for (const QString& refused : {QStringLiteral("LQ,630K"), QStringLiteral("LQ=630K"), kNoPresets}) {
         messages.messages.clear();
         EXPECT_FALSE(savePreset(context, refused, 1, 2, false));
-        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打印机型号名不能含有逗号，也不能是“没有预选打印机配置”。")});
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打印机型号名不能含有逗号或等号，也不能是“没有预选打印机配置”。")});
     }
     EXPECT_EQ(presetModels(ini).size(), 2);
 }
