@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +21,6 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -177,15 +175,7 @@ void TfrmBillImportExport::buildImportPage(QWidget* page)
 
 void TfrmBillImportExport::buildExportPage(QWidget* page)
 {
-    exportStack = new QStackedWidget(page);
-    exportStack->setObjectName(QStringLiteral("exportStack"));
-    lbNotice = new QLabel(QStringLiteral("\n\n\n\n\n正在建设中.."), exportStack);
-    lbNotice->setObjectName(QStringLiteral("lbNotice"));
-    lbNotice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lbNotice->installEventFilter(this);
-    exportStack->addWidget(lbNotice);
-
-    auto* panel = new QWidget(exportStack);
+    auto* panel = new QWidget(page);
     panel->setObjectName(QStringLiteral("pnlExport"));
     lstInstalled = list("lstInstalled", panel);
     lstExport = list("lstExport", panel);
@@ -226,11 +216,10 @@ void TfrmBillImportExport::buildExportPage(QWidget* page)
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(2, 1);
     layout->setRowStretch(1, 1);
-    exportStack->addWidget(panel);
 
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(exportStack);
+    pageLayout->addWidget(panel);
 
     connect(btExpAdd, &QPushButton::clicked, this, [this] { moveOne(lstInstalled, lstExport, btExport); });
     connect(btExpAddAll, &QPushButton::clicked, this, [this] { moveAll(lstInstalled, lstExport, btExport); });
@@ -403,16 +392,6 @@ void TfrmBillImportExport::openDownloadPage()
 {
     QDesktopServices::openUrl(QUrl(kDownloadPage));
     close();
-}
-
-bool TfrmBillImportExport::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lbNotice && event->type() == QEvent::MouseButtonRelease && isMaximized()
-        && ++noticeClicks_ >= kNoticeClicks) {
-        exportStack->setCurrentIndex(1);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmBillImportExport::exportPageShown()

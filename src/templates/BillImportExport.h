@@ -11,7 +11,6 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QStackedWidget;
 class QTabWidget;
 
 namespace slipcraft {
@@ -26,9 +25,6 @@ class TfrmBillImportExport : public QDialog {
     Q_OBJECT
 
 public:
-    // Clicks on the export page's notice, in a maximised window, that show the export panel.
-    static constexpr int kNoticeClicks = 3;
-
     TfrmBillImportExport(AppContext& context, bool withExport, QWidget* parent = nullptr);
     ~TfrmBillImportExport() override;
 
@@ -43,9 +39,6 @@ public:
     void startExport();
 
     void done(int result) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildImportPage(QWidget* page);
@@ -67,7 +60,6 @@ private:
     AppContext& context_;
     std::unique_ptr<TemplatePackage> package_;
     QPointer<TfrmImageShow> picture_;
-    int noticeClicks_ = 0;
 
     QTabWidget* pcMain;
     QLineEdit* edtPackage;
@@ -83,8 +75,6 @@ private:
     QPushButton* btImport;
     QPushButton* btImportClose;
 
-    QStackedWidget* exportStack;
-    QLabel* lbNotice;
     QListWidget* lstInstalled;
     QListWidget* lstExport;
     QPushButton* btExpAdd;

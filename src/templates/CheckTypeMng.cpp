@@ -10,6 +10,7 @@
 #include "templates/Catalogue.h"
 #include "templates/PrintOffset.h"
 #include "shell/WindowParts.h"
+#include "records/GridTools.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,7 +52,7 @@ TfrmCheckTypeMng::TfrmCheckTypeMng(AppContext& context, int templateId, QWidget*
     buildWindow();
     resize(820, 520);
     FormFaceLoad(this, context_.userIniFile());
-    refresh();
+    reload({openedWith_});
 }
 
 void TfrmCheckTypeMng::execute(AppContext& context, int templateId, QWidget* parent, const std::function<void()>& onlineUpdate)
@@ -113,6 +114,14 @@ void TfrmCheckTypeMng::buildWindow()
     btClone = commandButton(this, QStringLiteral("克隆为新模板"), "btClone");
     btDelete = commandButton(this, QStringLiteral("【删除选中】票据模板(&K)"), "btDelete");
     btImport = commandButton(this, QStringLiteral("外部【导入】模板"), "btImport");
+    // Says what the buttons act on, so that no click lands on a row the user did not mean.
+    lbSelection = new QLabel(this);
+    lbSelection->setObjectName(QStringLiteral("lbSelection"));
+    lbSelection->setWordWrap(true);
+    lbSelection->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Two lines always: the buttons below must not move when the selection changes.
+    lbSelection->setFixedHeight(lbSelection->fontMetrics().lineSpacing() * 2 + 2);
+    lbSelection->setMaximumWidth(btSetDefault->sizeHint().width() + 40);
     lbMore = new QLabel(QStringLiteral("<a href=\"#\">更多模板到Marrowind网站下载或定制>></a>"), this);
     lbMore->setObjectName(QStringLiteral("lbMore"));
     lbMore->hide();
@@ -125,6 +134,7 @@ void TfrmCheckTypeMng::buildWindow()
     search->addWidget(btAll);
     search->addWidget(btRefresh);
     auto* commands = new QVBoxLayout;
+    commands->addWidget(lbSelection);
     for (QPushButton* b : {btSetDefault, btSetCommon, btRemoveCommon, btHide, btShow, btRename, btClone, btDelete, btImport})
         commands->addWidget(b);
     commands->addStretch();
@@ -161,6 +171,7 @@ void TfrmCheckTypeMng::buildWindow()
     connect(btAll, &QPushButton::clicked, this, &TfrmCheckTypeMng::showAll);
     connect(btRefresh, &QPushButton::clicked, this, &TfrmCheckTypeMng::refresh);
     connect(tabFilter, &QTabBar::currentChanged, this, &TfrmCheckTypeMng::refresh);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmCheckTypeMng::enableButtons);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmCheckTypeMng::showPicture);
     connect(btSetDefault, &QPushButton::clicked, this, &TfrmCheckTypeMng::setDefaultClick);
     connect(btSetCommon, &QPushButton::clicked, this, &TfrmCheckTypeMng::setCommonClick);
@@ -179,6 +190,11 @@ void TfrmCheckTypeMng::buildWindow()
 
 void TfrmCheckTypeMng::refresh()
 {
+    reload(selectedIds());
+}
+
+void TfrmCheckTypeMng::reload(const QList<int>& keep)
+{
     // Opened on a template: its bill type is chosen until the user chooses by hand.
     if (openedWith_ > 0) {
         const int index = cbBillType->findText(context_.catalogue().loadCheckTypeFirstNameByID(openedWith_));
@@ -196,42 +212,70 @@ void TfrmCheckTypeMng::refresh()
         context_.messages().show(QStringLiteral("模板列表失败:Error=") + error.text());
     }
     model_->removeRows(0, model_->rowCount());
-    int cursor = 0;
     for (const ManagedTemplate& row : rows_) {
-        if (row.id == openedWith_)
-            cursor = model_->rowCount();
         QList<QStandardItem*> cells;
         for (const QString& value : {QString::number(row.id), row.typeName, row.isDefault, row.isCommon, row.visible,
                                      row.billType, row.imgFile})
             cells << new QStandardItem(value);
+        cells[1]->setToolTip(row.typeName);
         model_->appendRow(cells);
     }
     setWindowTitle(cbBillType->currentText() + QStringLiteral("模板管理(查询%1个)").arg(rows_.size()));
-    // At least the usual widths, wide enough for what the columns hold in this font.
+    // At least the usual widths.
     const int widths[] = {35, 200, 30, 30, 50};
-    for (int column = 0; column < 5; ++column) {
-        DBGrid1->resizeColumnToContents(column);
-        DBGrid1->setColumnWidth(column, std::max(widths[column], DBGrid1->columnWidth(column)));
+    for (int column = 0; column < 5; ++column)
+        DBGrid1->setColumnWidth(column, std::max(widths[column], GridColumnFit(DBGrid1, column)));
+
+    // The templates acted on stay selected by their ids; rows that merely took their
+    // places are never selected in their stead.
+    QItemSelectionModel* selection = DBGrid1->selectionModel();
+    QItemSelection kept;
+    QModelIndex cursor;
+    for (int row = 0; row < rows_.size(); ++row) {
+        if (!keep.contains(rows_.at(row).id))
+            continue;
+        kept.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+        if (!cursor.isValid())
+            cursor = model_->index(row, 1);
     }
-    if (!rows_.isEmpty())
-        DBGrid1->selectRow(cursor);
+    selection->clearCurrentIndex();
+    selection->select(kept, QItemSelectionModel::ClearAndSelect);
+    if (cursor.isValid()) {
+        selection->setCurrentIndex(cursor, QItemSelectionModel::NoUpdate);
+        DBGrid1->scrollTo(cursor);
+    }
     enableButtons();
     edtKey->clear();
 }
 
-void TfrmCheckTypeMng::setTab(TemplateTab tab)
+void TfrmCheckTypeMng::showTab(TemplateTab tab, const QList<int>& keep)
 {
-    const int index = int(std::find(std::begin(kTabs), std::end(kTabs), tab) - std::begin(kTabs));
-    if (tabFilter->currentIndex() == index)
-        refresh();
-    else
-        tabFilter->setCurrentIndex(index); // refreshes
+    {
+        const QSignalBlocker blocker(tabFilter);
+        tabFilter->setCurrentIndex(int(std::find(std::begin(kTabs), std::end(kTabs), tab) - std::begin(kTabs)));
+    }
+    reload(keep);
 }
 
 const ManagedTemplate* TfrmCheckTypeMng::currentRow() const
 {
     const int row = DBGrid1->currentIndex().row();
-    return row >= 0 && row < rows_.size() ? &rows_.at(row) : nullptr;
+    if (row >= 0 && row < rows_.size() && DBGrid1->selectionModel()->isRowSelected(row, {}))
+        return &rows_.at(row);
+    const QModelIndexList selected = DBGrid1->selectionModel()->selectedRows();
+    int first = -1;
+    for (const QModelIndex& index : selected)
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    return first >= 0 && first < rows_.size() ? &rows_.at(first) : nullptr;
+}
+
+QList<int> TfrmCheckTypeMng::selectedIds() const
+{
+    QList<int> ids;
+    for (const ManagedTemplate& row : selectedRows())
+        ids << row.id;
+    return ids;
 }
 
 QList<ManagedTemplate> TfrmCheckTypeMng::selectedRows() const
@@ -259,7 +303,7 @@ void TfrmCheckTypeMng::showAll()
     openedWith_ = 0;
     cbBillType->setCurrentIndex(0);
     setButtonCaptions();
-    setTab(TemplateTab::Usable);
+    showTab(TemplateTab::Usable, selectedIds());
 }
 
 void TfrmCheckTypeMng::setButtonCaptions()
@@ -273,47 +317,60 @@ void TfrmCheckTypeMng::setButtonCaptions()
 void TfrmCheckTypeMng::enableButtons()
 {
     const TabButtons allowed = tabButtons(kTabs[std::max(0, tabFilter->currentIndex())]);
-    btSetDefault->setEnabled(allowed.setDefault);
-    btSetCommon->setEnabled(allowed.makeCommon);
-    btHide->setEnabled(allowed.hide);
-    btShow->setEnabled(allowed.show);
-    btRemoveCommon->setEnabled(allowed.removeCommon);
-    btDelete->setEnabled(allowed.remove);
-    btClone->setEnabled(!rows_.isEmpty());
-    btRename->setEnabled(!rows_.isEmpty());
+    const QList<ManagedTemplate> selected = selectedRows();
+    const bool chosen = !selected.isEmpty();
+    btSetDefault->setEnabled(allowed.setDefault && chosen);
+    btSetCommon->setEnabled(allowed.makeCommon && chosen);
+    btHide->setEnabled(allowed.hide && chosen);
+    btShow->setEnabled(allowed.show && chosen);
+    btRemoveCommon->setEnabled(allowed.removeCommon && chosen);
+    btDelete->setEnabled(allowed.remove && chosen);
+    btClone->setEnabled(chosen);
+    btRename->setEnabled(chosen);
     for (const auto& [item, target] : menuButtons_)
         item->setEnabled(target->isEnabled());
-    mnDesign_->setEnabled(allowed.hide || !allowed.setDefault);
+    mnDesign_->setEnabled(chosen && (allowed.hide || !allowed.setDefault));
+    if (!chosen)
+        lbSelection->setText(QStringLiteral("请先选择模板"));
+    else if (selected.size() == 1)
+        lbSelection->setText(QStringLiteral("已选中：") + selected.first().typeName);
+    else
+        lbSelection->setText(QStringLiteral("已选中%1个模板").arg(selected.size()));
+    lbSelection->setToolTip(lbSelection->text());
 }
 
 void TfrmCheckTypeMng::setDefaultClick()
 {
-    if (logic_.setDefault(currentRow()))
-        setTab(TemplateTab::Default);
+    const ManagedTemplate* row = currentRow();
+    const QList<int> chosen = row ? QList<int>{row->id} : QList<int>();
+    if (logic_.setDefault(row))
+        showTab(TemplateTab::Default, chosen);
 }
 
 void TfrmCheckTypeMng::setCommonClick()
 {
+    const QList<int> chosen = selectedIds();
     if (logic_.makeCommon(selectedRows()) >= 0)
-        setTab(TemplateTab::Common);
+        showTab(TemplateTab::Common, chosen);
 }
 
 void TfrmCheckTypeMng::removeCommonClick()
 {
+    const QList<int> chosen = selectedIds();
     if (logic_.removeFromCommon(selectedRows()) >= 0)
-        setTab(TemplateTab::Common);
+        showTab(TemplateTab::Common, chosen);
 }
 
 void TfrmCheckTypeMng::hideClick()
 {
-    logic_.setHidden(selectedRows(), true);
-    refresh();
+    if (logic_.setHidden(selectedRows(), true))
+        refresh();
 }
 
 void TfrmCheckTypeMng::showClick()
 {
-    logic_.setHidden(selectedRows(), false);
-    refresh();
+    if (logic_.setHidden(selectedRows(), false))
+        refresh();
 }
 
 void TfrmCheckTypeMng::renameClick()
@@ -324,7 +381,7 @@ void TfrmCheckTypeMng::renameClick()
     const ManagedTemplate chosen = *row;
     const QString answer = giveMeAnValue(this, kNamePrompt + QLatin1Char(':'), renameDefault(chosen), TfrmInputValue::kString);
     if (logic_.rename(chosen, answer))
-        refresh();
+        reload({chosen.id});
 }
 
 void TfrmCheckTypeMng::cloneClick()
@@ -335,8 +392,8 @@ void TfrmCheckTypeMng::cloneClick()
     const ManagedTemplate chosen = *row;
     const QString answer = giveMeAnValue(this, kNamePrompt + QStringLiteral("："),
                                          context_.catalogue().loadCheckTypeLastNameByID(chosen.id), TfrmInputValue::kString);
-    if (logic_.clone(chosen, answer) > 0)
-        refresh();
+    if (const int id = logic_.clone(chosen, answer); id > 0)
+        reload({id});
 }
 
 void TfrmCheckTypeMng::deleteClick()

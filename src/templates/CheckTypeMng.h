@@ -37,10 +37,11 @@ public:
 
     void setOnlineUpdate(const std::function<void()>& onlineUpdate);
 
-    // Reads the list again with the tab, bill type and key.
+    // Reads the list again with the tab, bill type and key; the selected templates that
+    // are still listed stay selected.
     void refresh();
-    void setTab(TemplateTab tab);
-    // The cursor row; null when the list is empty.
+    // The cursor row when it is selected, else the first selected row; null when nothing
+    // is selected.
     const ManagedTemplate* currentRow() const;
     // The selected rows in list order.
     QList<ManagedTemplate> selectedRows() const;
@@ -62,6 +63,10 @@ protected:
 
 private:
     void buildWindow();
+    // Reads the list again and selects the listed templates of those ids, nothing else.
+    void reload(const QList<int>& keep);
+    void showTab(TemplateTab tab, const QList<int>& keep);
+    QList<int> selectedIds() const;
     void billTypeChosen();
     void showAll();
     void setButtonCaptions();
@@ -92,6 +97,7 @@ private:
     QPushButton* btClone;
     QPushButton* btDelete;
     QPushButton* btImport;
+    QLabel* lbSelection;
     QLabel* lbMore;
     QMenu* gridMenu_;
     // Each menu item follows its button's enabled state.

@@ -35,6 +35,22 @@ const QString kOfBillType = QStringLiteral(
     "(TypeFirstName = :type or (coalesce(TypeFirstName, '') = '' and"
     " substr(TypeName, 1, length(:type) + 1) in (:type || '（', :type || '(')))");
 
+// "【支票（转账支票）】是支票的默认模板，确定要隐藏吗？"; empty when the template is no
+// bill type's default.
+QString defaultTemplateQuestion(Database& db, int id, const QString& doing)
+{
+    SqlQuery stored = db.query(QStringLiteral("select TypeName, TypeFirstName, IsDefault from ckTypeTable where CheckTypeId = :id"),
+                               {{QStringLiteral("id"), id}});
+    if (!stored.next() || text(stored.value(2)) != kDefault)
+        return {};
+    const QString typeName = text(stored.value(0));
+    QString billType = trimText(text(stored.value(1)));
+    if (billType.isEmpty())
+        billType = billTypeOfFullName(typeName);
+    return QStringLiteral("【") + typeName + QStringLiteral("】是") + billType + QStringLiteral("的默认模板，确定要") + doing
+        + QStringLiteral("吗？");
+}
+
 } // namespace
 
 TabButtons tabButtons(TemplateTab tab)
@@ -194,6 +210,12 @@ bool CheckTypeMngLogic::setHidden(const QList<ManagedTemplate>& rows, bool hidde
 {
     Database& db = context_.db();
     try {
+        // A bill type without its default template is a choice the user makes knowingly.
+        if (hidden)
+            for (const ManagedTemplate& row : rows)
+                if (const QString question = defaultTemplateQuestion(db, row.id, QStringLiteral("隐藏"));
+                    !question.isEmpty() && !context_.messages().ask(question, QStringLiteral("确认"), UserMessages::Icon::Warning))
+                    return false;
         db.inTransaction([&] {
             for (const ManagedTemplate& row : rows)
                 db.execute(QStringLiteral("update ckTypeTable set Visiable = :visible where CheckTypeId = :id"),
@@ -364,7 +386,10 @@ int CheckTypeMngLogic::deleteTemplates(const QList<ManagedTemplate>& rows)
                     messages.show(QStringLiteral("获取单据类型失败：") + typeName);
                     continue;
                 }
-                if (!messages.ask(QStringLiteral("确认删除票据模板【") + typeName + QStringLiteral("】吗？"), QStringLiteral("警告")))
+                const QString defaultQuestion = defaultTemplateQuestion(db, row.id, QStringLiteral("删除"));
+                if (!messages.ask(defaultQuestion.isEmpty() ? QStringLiteral("确认删除票据模板【") + typeName + QStringLiteral("】吗？")
+                                                            : defaultQuestion,
+                                  QStringLiteral("警告"), UserMessages::Icon::Warning))
                     continue;
                 db.inTransaction([&] {
                     for (const char* table : {"CKControl", "ckTypeTable", "DMTable"})

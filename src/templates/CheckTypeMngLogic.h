@@ -61,14 +61,16 @@ public:
     // The default ones are refused one by one; the others become plain templates.
     // The number changed, -1 after a failure.
     int removeFromCommon(const QList<ManagedTemplate>& rows);
-    // Hides or enables the templates; false after a failure.
+    // Hides or enables the templates; false after a failure, or when the user keeps a
+    // bill type's default template from being hidden (then nothing changes).
     bool setHidden(const QList<ManagedTemplate>& rows, bool hidden);
     // True when the template has the new name.
     bool rename(const ManagedTemplate& row, const QString& answer);
     // A copy of the template under the new name with its picture, items and options;
     // the new id, 0 when nothing was made.
     int clone(const ManagedTemplate& row, const QString& answer);
-    // After the user confirms the whole selection and each template; the number deleted.
+    // After the user confirms the whole selection and each template (a bill type's
+    // default template by name as such); the number deleted.
     int deleteTemplates(const QList<ManagedTemplate>& rows);
 
 private:

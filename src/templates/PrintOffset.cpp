@@ -2,8 +2,10 @@
 
 #include "data/Database.h"
 #include "entry/ImageShow.h"
+#include "entry/InputValue.h"
 #include "entry/PrintPreview.h"
 #include "entry/TestPage.h"
+#include "platform/IniFile.h"
 #include "platform/RunPath.h"
 #include "platform/printing/PrintService.h"
 #include "shell/AppContext.h"
@@ -11,9 +13,12 @@
 #include "shell/UserMessages.h"
 #include "shell/WindowSettings.h"
 #include "shell/WindowParts.h"
+#include "templates/PrinterParamLogic.h"
+#include "wording/Functions.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -138,6 +143,11 @@ void TfrmPrintOffset::buildWindow()
     btPreview->setObjectName(QStringLiteral("btPreview"));
     btAlignmentPage->setObjectName(QStringLiteral("btAlignmentPage"));
     cbPrinter->setObjectName(QStringLiteral("cbPrinter"));
+    // Where the last alignment page went: the user fetches it from there.
+    lbAlignmentStatus = new QLabel(this);
+    lbAlignmentStatus->setObjectName(QStringLiteral("lbAlignmentStatus"));
+    lbAlignmentStatus->setWordWrap(true);
+    lbAlignmentStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     btAlignmentPage->setToolTip(QStringLiteral("在白纸上打印毫米网格、各项目的方框和示例内容，对着票据透光比较，读出需要的偏移"));
     cbPrinter->addItems(context_.printerList());
     if (PrintService* service = context_.printService())
@@ -146,6 +156,21 @@ void TfrmPrintOffset::buildWindow()
     connect(btAdjustItems, &QPushButton::clicked, this, &TfrmPrintOffset::adjustItems);
     connect(btPreview, &QPushButton::clicked, this, &TfrmPrintOffset::openPreview);
     connect(btAlignmentPage, &QPushButton::clicked, this, &TfrmPrintOffset::printAlignment);
+
+    // Offsets measured on this printer, kept under its model name for every template
+    // and for other computers with the same model.
+    cbPresets = new QComboBox(this);
+    cbPresets->setObjectName(QStringLiteral("cbPresets"));
+    lbPresetNote = new QLabel(this);
+    lbPresetNote->setObjectName(QStringLiteral("lbPresetNote"));
+    lbPresetNote->setWordWrap(true);
+    btSavePreset = commandButton(this, QStringLiteral("保存为预设"), "btSavePreset",
+                                 QStringLiteral("把当前模板的整体偏移和打印方向按打印机型号保存"));
+    btApplyPreset = commandButton(this, QStringLiteral("应用到所有模板"), "btApplyPreset",
+                                  QStringLiteral("把选中预设的偏移和打印方向设到所有模板"));
+    connect(cbPresets, &QComboBox::currentIndexChanged, this, &TfrmPrintOffset::presetChosen);
+    connect(btSavePreset, &QPushButton::clicked, this, &TfrmPrintOffset::savePresetClick);
+    connect(btApplyPreset, &QPushButton::clicked, this, &TfrmPrintOffset::applyPresetClick);
 
     QLabel* portraitFeed = linkLabel(this, QStringLiteral("纵向进纸示意图"), "lbPortraitFeed");
     QLabel* landscapeFeed = linkLabel(this, QStringLiteral("横向进纸示意图"), "lbLandscapeFeed");
@@ -194,6 +219,14 @@ void TfrmPrintOffset::buildWindow()
     alignmentRow->addWidget(btAlignmentPage);
     alignmentRow->addWidget(cbPrinter, 1);
 
+    auto* presets = new QGroupBox(QStringLiteral("打印机预设"), this);
+    auto* presetGrid = new QGridLayout(presets);
+    presetGrid->addWidget(cbPresets, 0, 0);
+    presetGrid->addWidget(btApplyPreset, 0, 1);
+    presetGrid->addWidget(btSavePreset, 0, 2);
+    presetGrid->addWidget(lbPresetNote, 1, 0, 1, 3);
+    presetGrid->setColumnStretch(0, 1);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btSave);
     buttons->addWidget(btPreview);
@@ -206,6 +239,8 @@ void TfrmPrintOffset::buildWindow()
     right->addWidget(paper);
     right->addWidget(orientation);
     right->addLayout(alignmentRow);
+    right->addWidget(lbAlignmentStatus);
+    right->addWidget(presets);
     right->addLayout(buttons);
     right->addWidget(btAdjustItems);
     right->addStretch();
@@ -218,6 +253,7 @@ void TfrmPrintOffset::buildWindow()
         button->setAutoDefault(false);
 
     connect(lstTemplates, &QListWidget::currentRowChanged, this, &TfrmPrintOffset::templateChosen);
+    listPresets({});
 }
 
 void TfrmPrintOffset::listTemplates(int templateId)
@@ -408,6 +444,7 @@ void TfrmPrintOffset::printAlignment()
     }
     PrintService* service = context_.printService();
     if (!service || context_.printerList().isEmpty()) {
+        lbAlignmentStatus->setText(QStringLiteral("对位页没有打印：没有可用的打印机"));
         context_.messages().show(QStringLiteral("你需要安装打印机才能打印！"), QStringLiteral("错误"),
                                  UserMessages::Icon::Error);
         return;
@@ -415,10 +452,76 @@ void TfrmPrintOffset::printAlignment()
     // Only for this page: later bills go to the printer that was current.
     const QString current = service->currentPrinter();
     service->selectPrinter(cbPrinter->currentText());
+    const QString used = service->currentPrinter();
+    QString pdfFile;
+    const auto toldBefore = service->onPdfWritten;
+    service->onPdfWritten = [&pdfFile, &toldBefore](const QString& file) {
+        pdfFile = file;
+        if (toldBefore)
+            toldBefore(file);
+    };
     const QString error = printAlignmentPage(context_, id_, service->printer());
+    service->onPdfWritten = toldBefore;
     service->selectPrinter(current);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        lbAlignmentStatus->setText(QStringLiteral("对位页打印失败（") + used + QStringLiteral("）：") + error);
         context_.messages().show(error, kHint, UserMessages::Icon::Error);
+    } else if (!pdfFile.isEmpty()) {
+        lbAlignmentStatus->setText(QStringLiteral("对位页已保存为PDF文件：") + QDir::toNativeSeparators(pdfFile));
+    } else {
+        lbAlignmentStatus->setText(QStringLiteral("对位页已送往打印机：") + used);
+    }
+}
+
+void TfrmPrintOffset::listPresets(const QString& chosen)
+{
+    {
+        const QSignalBlocker blocker(cbPresets);
+        cbPresets->clear();
+        cbPresets->addItems(presetModels(context_.userIniFile()));
+        cbPresets->setCurrentIndex(std::max(0, cbPresets->findText(chosen, Qt::MatchFixedString)));
+        if (cbPresets->currentText() == kNoPresets)
+            cbPresets->setItemData(0, presetHowTo(), Qt::ToolTipRole);
+    }
+    presetChosen();
+}
+
+void TfrmPrintOffset::presetChosen()
+{
+    const QString model = cbPresets->currentText();
+    const bool kept = !model.isEmpty() && model != kNoPresets;
+    btApplyPreset->setEnabled(kept);
+    if (!kept) {
+        lbPresetNote->setText(presetHowTo());
+        return;
+    }
+    const PrinterPreset preset = readPreset(context_.userIniFile(), model);
+    const auto number = [](const std::optional<int>& value) { return value ? QString::number(*value) : QStringLiteral("？"); };
+    lbPresetNote->setText(QStringLiteral("整体右移%1，整体下移%2（0.1毫米）").arg(number(preset.x), number(preset.y))
+                          + (preset.orientation.isEmpty() ? QString() : QStringLiteral("，") + preset.orientation));
+}
+
+void TfrmPrintOffset::savePresetClick()
+{
+    if (id_ <= 0) {
+        context_.messages().show(QStringLiteral("请选择要设置的票据类型！"));
+        return;
+    }
+    // What the window shows is what was measured and stored for this template.
+    const TemplateFrame frame = fields();
+    const QString model = giveMeAnValue(this, QStringLiteral("打印机型号（预设名）："), cbPrinter->currentText(),
+                                        TfrmInputValue::kString);
+    if (savePreset(context_, model, frame.xMove, frame.yMove, frame.landscape))
+        listPresets(trimText(model));
+}
+
+void TfrmPrintOffset::applyPresetClick()
+{
+    const QString model = cbPresets->currentText();
+    if (model.isEmpty() || model == kNoPresets)
+        return;
+    if (applyPresetToEveryTemplate(context_, readPreset(context_.userIniFile(), model)) > 0)
+        loadParam();
 }
 
 void TfrmPrintOffset::done(int result)

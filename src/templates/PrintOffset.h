@@ -59,6 +59,11 @@ private:
     void adjustItems();
     void openPreview();
     void printAlignment();
+    // The kept printer presets, with the model of that name chosen (else the first).
+    void listPresets(const QString& chosen);
+    void presetChosen();
+    void savePresetClick();
+    void applyPresetClick();
 
     AppContext& context_;
     int id_ = 0;
@@ -87,6 +92,11 @@ private:
     QPushButton* btPreview;
     QComboBox* cbPrinter;
     QPushButton* btAlignmentPage;
+    QLabel* lbAlignmentStatus;
+    QComboBox* cbPresets;
+    QLabel* lbPresetNote;
+    QPushButton* btSavePreset;
+    QPushButton* btApplyPreset;
 };
 
 } // namespace slipcraft

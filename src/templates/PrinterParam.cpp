@@ -40,6 +40,7 @@ TfrmPrinterParam::TfrmPrinterParam(AppContext& context, const QString& printerNa
     : QDialog(parent)
     , context_(context)
     , cbPresets(new QComboBox(this))
+    , lbPresetHowTo(new QLabel(presetHowTo(), this))
     , edtPresetX(new QLineEdit(this))
     , edtPresetY(new QLineEdit(this))
     , edtPresetDirection(new QLineEdit(this))
@@ -57,6 +58,8 @@ TfrmPrinterParam::TfrmPrinterParam(AppContext& context, const QString& printerNa
     setObjectName(QStringLiteral("frmPrinterParam"));
     setWindowTitle(QStringLiteral("打印机整体偏移参数适配"));
     cbPresets->setObjectName(QStringLiteral("cbPresets"));
+    lbPresetHowTo->setObjectName(QStringLiteral("lbPresetHowTo"));
+    lbPresetHowTo->setWordWrap(true);
     edtPresetX->setObjectName(QStringLiteral("edtPresetX"));
     edtPresetY->setObjectName(QStringLiteral("edtPresetY"));
     edtPresetDirection->setObjectName(QStringLiteral("edtPresetDirection"));
@@ -92,6 +95,7 @@ TfrmPrinterParam::TfrmPrinterParam(AppContext& context, const QString& printerNa
     auto* presetBox = new QGroupBox(QStringLiteral("1.选择与你的打印机相同或相近的型号"), this);
     auto* presetForm = new QFormLayout(presetBox);
     presetForm->addRow(QStringLiteral("预选型号："), cbPresets);
+    presetForm->addRow(lbPresetHowTo);
     presetForm->addRow(QStringLiteral("右移(0.1毫米)："), edtPresetX);
     presetForm->addRow(QStringLiteral("下移(0.1毫米)："), edtPresetY);
     presetForm->addRow(QStringLiteral("打印方向："), edtPresetDirection);
@@ -133,6 +137,8 @@ TfrmPrinterParam::TfrmPrinterParam(AppContext& context, const QString& printerNa
     showPreset(0);
     if (const std::optional<PrinterPreset> used = lastAppliedPreset(ini))
         showUserChoice(*used);
+    else
+        pickPreset(0); // nothing applied yet: the first kept preset is one click away
 
     connect(cbPresets, &QComboBox::currentIndexChanged, this, &TfrmPrinterParam::showPreset);
     connect(cbPresets, &QComboBox::activated, this, &TfrmPrinterParam::pickPreset);
@@ -150,6 +156,7 @@ void TfrmPrinterParam::execute(AppContext& context, const QString& printerName, 
 
 void TfrmPrinterParam::showPreset(int index)
 {
+    lbPresetHowTo->setVisible(cbPresets->itemText(index) == kNoPresets);
     const PrinterPreset preset = readPreset(context_.userIniFile(), cbPresets->itemText(index));
     edtPresetX->setText(numberText(preset.x));
     edtPresetY->setText(numberText(preset.y));
@@ -179,6 +186,9 @@ void TfrmPrinterParam::pickPreset(int index)
 {
     if (cbPresets->currentIndex() != index)
         cbPresets->setCurrentIndex(index);
+    // The pseudo entry holds nothing to copy.
+    if (cbPresets->itemText(index) == kNoPresets)
+        return;
     PrinterPreset preset = readPreset(context_.userIniFile(), cbPresets->itemText(index));
     // The user's model is the printer it is applied for.
     preset.model = cbPrinter->currentText();

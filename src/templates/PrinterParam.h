@@ -38,6 +38,7 @@ private:
     AppContext& context_;
 
     QComboBox* cbPresets;
+    QLabel* lbPresetHowTo;
     QLineEdit* edtPresetX;
     QLineEdit* edtPresetY;
     QLineEdit* edtPresetDirection;

@@ -663,6 +663,25 @@ ImportOutcome importPackagedTemplate(AppContext& context, const PackagedTemplate
         PictureSwap picture;
         int id = 0;
         db.inTransaction([&] {
+            // A replacement brings a new layout, not a new place in the catalogue: the
+            // template stays its bill type's default, common or hidden as it was, and
+            // keeps the offsets measured for this printer. The package's marks carry
+            // nothing (every package says default, common, enabled).
+            QVariant isDefault = QStringLiteral("0"), isCommon = QStringLiteral("是"), visible = QStringLiteral("启用");
+            QVariant showOrd = 0, keptX, keptY;
+            if (!installed.isEmpty()) {
+                SqlQuery replaced = db.query(QStringLiteral("select IsDefault, IsCommon, Visiable, ShowOrd, XMove, YMove"
+                                                            " from ckTypeTable where CheckTypeId = :id"),
+                                             {{QStringLiteral("id"), installed.first()}});
+                if (replaced.next()) {
+                    isDefault = replaced.value(0);
+                    isCommon = replaced.value(1);
+                    visible = replaced.value(2);
+                    showOrd = replaced.value(3);
+                    keptX = replaced.value(4);
+                    keptY = replaced.value(5);
+                }
+            }
             for (int old : installed)
                 for (const char* table : {"CKControl", "DMTable"})
                     db.execute(QStringLiteral("delete from %1 where CheckTypeId = :id").arg(QString::fromLatin1(table)),
@@ -674,23 +693,25 @@ ImportOutcome importPackagedTemplate(AppContext& context, const PackagedTemplate
 
             // The package's offsets fit the exporter's printer; this one's are those of
             // the bill type's first template, when there is one.
-            QVariant xMove, yMove;
-            try {
-                int x = 0, y = 0;
-                if (catalogue.loadUserXYMoveByFirstName(billType, x, y)) {
-                    xMove = x;
-                    yMove = y;
+            QVariant xMove = keptX, yMove = keptY;
+            if (xMove.isNull() || yMove.isNull()) {
+                try {
+                    int x = 0, y = 0;
+                    if (catalogue.loadUserXYMoveByFirstName(billType, x, y)) {
+                        xMove = x;
+                        yMove = y;
+                    }
+                } catch (const CatalogueError&) {
+                    xMove = entry.xMove;
+                    yMove = entry.yMove;
                 }
-            } catch (const CatalogueError&) {
-                xMove = entry.xMove;
-                yMove = entry.yMove;
             }
             db.execute(
                 QStringLiteral("insert into ckTypeTable (CheckTypeId, TypeName, TypeFirstName, TypeDescribe, XMove, YMove,"
                                " THeight, TWidth, HVPrint, PWidth, PHeight, InputBgColor, InputFtColor, PreImgURL,"
                                " ImgFile, Visiable, CheckBoxs, IsCommon, ShowOrd, IsDefault)"
                                " values (:id, :name, :type, :describe, :x, :y, :h, :w, :hv, :pw, :ph, :bg, :ft, :url,"
-                               " :img, :visible, :boxes, :common, 0, '0')"),
+                               " :img, :visible, :boxes, :common, :order, :default)"),
                 {{QStringLiteral("id"), id},
                  {QStringLiteral("name"), entry.typeName},
                  {QStringLiteral("type"), billType},
@@ -706,9 +727,11 @@ ImportOutcome importPackagedTemplate(AppContext& context, const PackagedTemplate
                  {QStringLiteral("ft"), entry.inputFtColor},
                  {QStringLiteral("url"), entry.preImgUrl},
                  {QStringLiteral("img"), pictureName},
-                 {QStringLiteral("visible"), QStringLiteral("启用")},
+                 {QStringLiteral("visible"), visible},
                  {QStringLiteral("boxes"), entry.checkBoxs},
-                 {QStringLiteral("common"), QStringLiteral("是")}});
+                 {QStringLiteral("common"), isCommon},
+                 {QStringLiteral("order"), showOrd},
+                 {QStringLiteral("default"), isDefault}});
             if (currentFormat) {
                 const QString insert = QStringLiteral("insert into CKControl (CheckTypeId, ") + itemColumnList()
                     + QStringLiteral(") values (:CheckTypeId, ") + itemPlaceholderList() + QLatin1Char(')');

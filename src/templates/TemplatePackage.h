@@ -113,8 +113,10 @@ QString importProblem(AppContext& context, const PackagedTemplate& entry);
 
 // Imports one packaged template in one transaction: a new id, or the id of the
 // installed template of the same full name when replace agrees (else it is kept);
-// offsets of the bill type's first template; the picture under Image/. Items and
-// options only from a package of the current format. On failure nothing has changed.
+// the picture under Image/. A new template is common and no default, with the offsets
+// of the bill type's first template; a replaced one keeps its default, common and
+// hidden marks, its order and its own offsets. Items and options only from a package of
+// the current format. On failure nothing has changed.
 ImportOutcome importPackagedTemplate(AppContext& context, const PackagedTemplate& entry, bool currentFormat,
                                      const std::function<bool(const QString& typeName)>& replace);
 

@@ -8,13 +8,15 @@ void RecordingMessages::show(const QString& text, const QString& caption, Icon i
 bool RecordingMessages::ask(const QString& text, const QString& caption, Icon icon)
 {
     messages.append({text, caption, icon, true});
-    return answer;
+    return answers.isEmpty() ? answer : answers.takeFirst();
 }
 
 RecordingMessages::Answer RecordingMessages::choose(const QString& text, const QString& caption, Icon icon)
 {
     messages.append({text, caption, icon, true});
-    return choice.value_or(answer ? Answer::Yes : Answer::No);
+    if (choice)
+        return *choice;
+    return (answers.isEmpty() ? answer : answers.takeFirst()) ? Answer::Yes : Answer::No;
 }
 
 QStringList RecordingMessages::texts() const

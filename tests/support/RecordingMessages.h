@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// Records what the logic would have shown; answers questions with a preset answer.
+// Records what the logic would have shown; answers questions with preset answers.
 class RecordingMessages final : public slipcraft::UserMessages {
 public:
     struct Message {
@@ -27,6 +27,8 @@ public:
     QStringList texts() const;
 
     QList<Message> messages;
+    // Answers to the next questions in turn; once they are used up, answer.
+    QList<bool> answers;
     bool answer = false;
     std::optional<Answer> choice;
 };

@@ -244,3 +244,86 @@ TEST_F(CalibrationTest, ALockThatCannotBeStoredIsNotReportedAsDone)
     EXPECT_NE(messages.messages[0].text, QStringLiteral("默认票据打印机设置成功！"));
     EXPECT_EQ(printers.currentPrinter(), QStringLiteral("Office"));
 }
+
+TEST_F(CalibrationTest, APresetIsAppliedToEveryTemplateThatDiffers)
+{
+    const auto preset = [](std::optional<int> x, std::optional<int> y, const QString& orientation) {
+        return PrinterPreset{QStringLiteral("LQ-630K"), x, y, orientation, {}, {}};
+    };
+    struct Case {
+        const char* what;
+        PrinterPreset preset;
+        int result;
+        QStringList stored; // of templates 1, 2, 3
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"offsets and orientation, the hidden template too", preset(-25, 40, QStringLiteral("纵向")), 2,
+         {"-25,40,0", "-25,40,0", "-25,40,0"},
+         {"把预设【LQ-630K】（整体右移-25，整体下移40（0.1毫米），纵向）应用到所有模板吗？\n将修改2个模板，隐藏的模板也包括在内。",
+          "已把预设【LQ-630K】应用到2个模板。"}},
+        {"without an orientation each template keeps its own", preset(5, 6, QString()), 2,
+         {"5,6,0", "5,6,1", "5,6,"},
+         {"把预设【LQ-630K】（整体右移5，整体下移6（0.1毫米））应用到所有模板吗？\n将修改2个模板，隐藏的模板也包括在内。",
+          "已把预设【LQ-630K】应用到2个模板。"}},
+        {"nothing differs", preset(-25, 40, QString()), 0, {"-25,40,0", "-25,40,1", "-25,40,"},
+         {"所有模板已是预设【LQ-630K】的偏移，无需修改。"}},
+        {"an offset missing", preset(-25, std::nullopt, QStringLiteral("纵向")), -1, {"-25,40,0", "5,6,1", "7,8,"},
+         {"预设【LQ-630K】没有完整的偏移值，无法应用。"}},
+        {"an odd orientation", preset(-25, 40, QStringLiteral("倒向")), -1, {"-25,40,0", "5,6,1", "7,8,"},
+         {"非法的打印方向参数！"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(QStringLiteral("delete from ckTypeTable"));
+        addTemplate({1, QStringLiteral("支票（工行）"), QStringLiteral("启用"), -25, 40, 0});
+        addTemplate({2, QStringLiteral("支票（停用）"), QStringLiteral("停用隐藏"), 5, 6, 1});
+        addTemplate({3, QStringLiteral("电汇单（农行）"), QStringLiteral("启用"), 7, 8, QVariant()});
+        if (QString::fromUtf8(c.what) == QStringLiteral("nothing differs"))
+            db().execute(QStringLiteral("update ckTypeTable set XMove = -25, YMove = 40"));
+        messages.messages.clear();
+        messages.answer = true;
+        EXPECT_EQ(applyPresetToEveryTemplate(context, c.preset), c.result);
+        EXPECT_EQ((QStringList{stored(1), stored(2), stored(3)}), c.stored);
+        EXPECT_EQ(shownTexts(), c.shown);
+    }
+
+    // No keeps every template as it was.
+    messages.messages.clear();
+    messages.answer = false;
+    EXPECT_EQ(applyPresetToEveryTemplate(context, preset(0, 0, QStringLiteral("横向"))), -1);
+    EXPECT_EQ(stored(1), QStringLiteral("-25,40,0"));
+    EXPECT_EQ(messages.messages.size(), 1);
+}
+
+TEST_F(CalibrationTest, SavingAPresetAddsOrReplacesTheModel)
+{
+    IniFile& ini = context.userIniFile();
+    ASSERT_TRUE(savePreset(context, QStringLiteral(" Epson LQ-630K "), -25, 40, false));
+    ASSERT_TRUE(savePreset(context, QStringLiteral("OKI 5860SP"), 10, 0, true));
+    EXPECT_EQ(presetModels(ini), (QStringList{QStringLiteral("Epson LQ-630K"), QStringLiteral("OKI 5860SP")}));
+    EXPECT_EQ(readPreset(ini, QStringLiteral("OKI 5860SP")),
+              (PrinterPreset{QStringLiteral("OKI 5860SP"), 10, 0, QStringLiteral("横向"), {}, {}}));
+    EXPECT_EQ(shownTexts().last(), QStringLiteral("已保存打印机型号【OKI 5860SP】的预设：整体右移10，整体下移0（0.1毫米），横向。"));
+
+    // The same model in other letters is the kept one, replaced only when the user agrees.
+    ini.writeString(QStringLiteral("PrinterWeKnow"), QStringLiteral("default.Epson LQ-630K.board"), kBoard);
+    messages.messages.clear();
+    messages.answer = false;
+    EXPECT_FALSE(savePreset(context, QStringLiteral("epson lq-630k"), 1, 2, true));
+    EXPECT_EQ(readPreset(ini, QStringLiteral("Epson LQ-630K")).x, -25);
+    messages.answer = true;
+    EXPECT_TRUE(savePreset(context, QStringLiteral("epson lq-630k"), 1, 2, true));
+    EXPECT_EQ(presetModels(ini), (QStringList{QStringLiteral("Epson LQ-630K"), QStringLiteral("OKI 5860SP")}));
+    EXPECT_EQ(readPreset(ini, QStringLiteral("Epson LQ-630K")),
+              (PrinterPreset{QStringLiteral("Epson LQ-630K"), 1, 2, QStringLiteral("横向"), kBoard, {}}));
+    EXPECT_EQ(shownTexts().first(), QStringLiteral("已有打印机型号【Epson LQ-630K】的预设，用当前的偏移替换它吗？"));
+
+    // A comma would split the list, "=" end the key; the pseudo entry names no printer.
+    for (const QString& refused : {QStringLiteral("LQ,630K"), QStringLiteral("LQ=630K"), kNoPresets}) {
+        messages.messages.clear();
+        EXPECT_FALSE(savePreset(context, refused, 1, 2, false));
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打印机型号名不能含有逗号或等号，也不能是“没有预选打印机配置”。")});
+    }
+    EXPECT_EQ(presetModels(ini).size(), 2);
+}

@@ -1,7 +1,13 @@
+#include "WhenShown.h"
 #include "WindowProbe.h"
 #include "CalibrationFixture.h"
 
+#include "PackageFixture.h"
+
+#include "entry/InputValue.h"
 #include "platform/IniFile.h"
+#include "platform/printing/QtPrintService.h"
+#include "platform/printing/RecordingPrinter.h"
 #include "templates/LockPrinter.h"
 #include "templates/PrintOffset.h"
 #include "templates/PrinterParam.h"
@@ -14,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace slipcraft;
@@ -144,6 +151,48 @@ TEST_F(OffsetWindowTest, AFailedSaveIsToldAndClosesTheWindow)
     EXPECT_EQ(stored(5), QStringLiteral("-25,40,0"));
 }
 
+// The window says where the page went: the user has to fetch it from there.
+TEST_F(OffsetWindowTest, TheAlignmentPageSaysWhereItWent)
+{
+    QTemporaryDir folder;
+    {
+        QtPrintService service(folder.filePath(QStringLiteral("Output")));
+        // The main window's own handler is still told, and stays in place.
+        QStringList toldMainWindow;
+        service.onPdfWritten = [&](const QString& file) { toldMainWindow << file; };
+        context.setPrintService(&service);
+        TfrmPrintOffset window(context, 5);
+        child<QComboBox>(window, "cbPrinter")->setCurrentText(PrintService::kPdfPrinterName);
+        click(window, "btAlignmentPage");
+        const QStringList written = QDir(folder.filePath(QStringLiteral("Output"))).entryList({QStringLiteral("*.pdf")});
+        ASSERT_EQ(written.size(), 1);
+        const QString path = QDir(folder.filePath(QStringLiteral("Output"))).filePath(written[0]);
+        EXPECT_EQ(child<QLabel>(window, "lbAlignmentStatus")->text(),
+                  QStringLiteral("对位页已保存为PDF文件：") + QDir::toNativeSeparators(path));
+        EXPECT_EQ(toldMainWindow, QStringList{path});
+        ASSERT_TRUE(service.onPdfWritten);
+        service.onPdfWritten(QStringLiteral("later.pdf"));
+        EXPECT_EQ(toldMainWindow.last(), QStringLiteral("later.pdf"));
+        EXPECT_TRUE(messages.messages.isEmpty());
+    }
+
+    RecordingPrinter printer;
+    printer.printerName = QStringLiteral("OKI 5860SP");
+    SinglePrinterService single(printer);
+    context.setPrintService(&single);
+    TfrmPrintOffset window(context, 5);
+    click(window, "btAlignmentPage");
+    EXPECT_EQ(child<QLabel>(window, "lbAlignmentStatus")->text(), QStringLiteral("对位页已送往打印机：OKI 5860SP"));
+    EXPECT_FALSE(printer.events.isEmpty());
+
+    printer.failBeginWith = QStringLiteral("打印机缺纸");
+    click(window, "btAlignmentPage");
+    EXPECT_EQ(child<QLabel>(window, "lbAlignmentStatus")->text(), QStringLiteral("对位页打印失败（OKI 5860SP）：打印机缺纸"));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].icon, UserMessages::Icon::Error);
+    context.setPrintService(&printers);
+}
+
 TEST_F(CalibrationTest, WithoutATemplateNothingIsNudgedOrSaved)
 {
     TfrmPrintOffset window(context, 0);
@@ -221,4 +270,84 @@ TEST_F(CalibrationTest, PickingAPresetFillsTheChoiceForTheChosenPrinter)
     messages.answer = true;
     EXPECT_EQ(window.apply(), PresetApplied::Done);
     EXPECT_EQ(stored(1), QStringLiteral("-25,40,1"));
+}
+
+// Nothing invented ships: the first start offers only the pseudo entry, which says how
+// to keep a preset.
+TEST(PrinterPresets, NoneShipWithTheProgram)
+{
+    Home home;
+    EXPECT_EQ(presetModels(home.context.userIniFile()), QStringList{kNoPresets});
+    EXPECT_FALSE(home.context.userIniFile().sectionExists(QStringLiteral("PrinterWeKnow")));
+    const QString howTo = QStringLiteral("在【打印整体偏移调整】中调准偏移后，点【保存为预设】按打印机型号保存");
+
+    TfrmPrintOffset offsets(home.context, kChequeId);
+    auto* presets = child<QComboBox>(offsets, "cbPresets");
+    EXPECT_EQ(presets->count(), 1);
+    EXPECT_EQ(presets->currentText(), kNoPresets);
+    EXPECT_EQ(presets->itemData(0, Qt::ToolTipRole).toString(), howTo);
+    EXPECT_EQ(child<QLabel>(offsets, "lbPresetNote")->text(), howTo);
+    EXPECT_FALSE(child<QPushButton>(offsets, "btApplyPreset")->isEnabled());
+
+    TfrmPrinterParam adapt(home.context, QString());
+    EXPECT_EQ(child<QComboBox>(adapt, "cbPresets")->currentText(), kNoPresets);
+    EXPECT_EQ(child<QLabel>(adapt, "lbPresetHowTo")->text(), howTo);
+    EXPECT_TRUE(child<QLabel>(adapt, "lbPresetHowTo")->isVisibleTo(&adapt));
+    // Picking the pseudo entry copies nothing into the user's choice.
+    child<QSpinBox>(adapt, "edtX")->setValue(33);
+    adapt.pickPreset(0);
+    EXPECT_EQ(child<QSpinBox>(adapt, "edtX")->value(), 33);
+}
+
+// Measured on this printer, kept under its model, then set on every template at once.
+TEST_F(OffsetWindowTest, KeepsTheMeasuredOffsetsAsAPresetAndAppliesItToEveryTemplate)
+{
+    printers.current = QStringLiteral("Epson LQ-630K");
+    TfrmPrintOffset window(context, 5);
+    click(window, "btDown"); // measured: -25, 50
+    QString offered;
+    {
+        WhenShown<TfrmInputValue> answer([&offered](TfrmInputValue& dialog) {
+            auto* value = dialog.findChild<QComboBox*>(QStringLiteral("edtValue"));
+            offered = value->currentText();
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btOK")), Qt::LeftButton);
+        });
+        click(window, "btSavePreset");
+        EXPECT_TRUE(answer.shown);
+    }
+    EXPECT_EQ(offered, QStringLiteral("Epson LQ-630K"));
+    EXPECT_EQ(readPreset(context.userIniFile(), QStringLiteral("Epson LQ-630K")),
+              (PrinterPreset{QStringLiteral("Epson LQ-630K"), -25, 50, QStringLiteral("纵向"), {}, {}}));
+    auto* presets = child<QComboBox>(window, "cbPresets");
+    EXPECT_EQ(presets->currentText(), QStringLiteral("Epson LQ-630K"));
+    EXPECT_EQ(presets->count(), 1);
+    EXPECT_EQ(child<QLabel>(window, "lbPresetNote")->text(), QStringLiteral("整体右移-25，整体下移50（0.1毫米），纵向"));
+    ASSERT_TRUE(child<QPushButton>(window, "btApplyPreset")->isEnabled());
+    {
+        // The adapting window offers it ready to apply, for this printer.
+        TfrmPrinterParam adapt(context, QStringLiteral("Epson LQ-630K"));
+        EXPECT_EQ(child<QComboBox>(adapt, "cbPresets")->currentText(), QStringLiteral("Epson LQ-630K"));
+        EXPECT_FALSE(child<QLabel>(adapt, "lbPresetHowTo")->isVisibleTo(&adapt));
+        EXPECT_EQ(child<QSpinBox>(adapt, "edtX")->value(), -25);
+        EXPECT_EQ(child<QSpinBox>(adapt, "edtY")->value(), 50);
+        EXPECT_EQ(child<QComboBox>(adapt, "cbDirection")->currentText(), QStringLiteral("纵向"));
+    }
+
+    messages.messages.clear();
+    messages.answer = true;
+    click(window, "btApplyPreset");
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("把预设【Epson LQ-630K】（整体右移-25，整体下移50（0.1毫米），纵向）"
+                                                        "应用到所有模板吗？\n将修改2个模板，隐藏的模板也包括在内。"),
+                                         QStringLiteral("已把预设【Epson LQ-630K】应用到2个模板。")}));
+    for (int id : {5, 6, 7})
+        EXPECT_EQ(stored(id), QStringLiteral("-25,50,0")) << id;
+
+    // A second computer with the same model: the kept preset sets it in one click.
+    db().execute(QStringLiteral("update ckTypeTable set XMove = 0, YMove = 0, HVPrint = 1"));
+    TfrmPrintOffset second(context, 6);
+    EXPECT_EQ(child<QComboBox>(second, "cbPresets")->currentText(), QStringLiteral("Epson LQ-630K"));
+    click(second, "btApplyPreset");
+    EXPECT_EQ(stored(6), QStringLiteral("-25,50,0"));
+    EXPECT_EQ(child<QSpinBox>(second, "edtYMove")->value(), 50);
+    EXPECT_TRUE(child<QRadioButton>(second, "rbPortrait")->isChecked());
 }

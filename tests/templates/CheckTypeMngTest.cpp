@@ -112,14 +112,23 @@ TEST_F(CheckTypeMngTest, StateChanges)
          [&] { EXPECT_EQ(logic.removeFromCommon(rows({1, 2})), 1); },
          {"2:0/否/启用"},
          {"默认模板不能从常用模板移出！", "共从常用模板移出 1 个模板为普通模板！"}},
-        {"hidden", [&] { EXPECT_TRUE(logic.setHidden(rows({1, 5}), true)); },
+        {"hidden, the default after a question",
+         [&] {
+             messages.answer = true;
+             EXPECT_TRUE(logic.setHidden(rows({1, 5}), true));
+         },
          {"1:默认/是/停用隐藏", "5:0/否/停用隐藏"},
-         {"隐藏的模板，可在【隐藏的模板】中重新启用。"}},
+         {"【支票（A）】是支票的默认模板，确定要隐藏吗？", "隐藏的模板，可在【隐藏的模板】中重新启用。"}},
+        {"a default kept from hiding keeps the others too",
+         [&] { EXPECT_FALSE(logic.setHidden(rows({5, 6}), true)); },
+         {},
+         {"【支票（F）】是支票的默认模板，确定要隐藏吗？"}},
         {"enabled", [&] { EXPECT_TRUE(logic.setHidden(rows({3}), false)); }, {"3:0/否/启用"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         seed();
+        messages.answer = false;
         ASSERT_EQ(states(), initial);
         c.act();
         QStringList expected = initial;
@@ -299,7 +308,7 @@ TEST_F(CheckTypeMngTest, Deleting)
     messages.answer = true;
     EXPECT_EQ(logic.deleteTemplates(rows({1, 2, 9})), 2);
     EXPECT_EQ(shownTexts(), (QStringList{"确认要删除选中的模板吗?删除的模板无法找回，如果暂时不用，可先设置为隐藏。",
-                                         "确认删除票据模板【支票（A）】吗？", "确认删除票据模板【支票（B）】吗？",
+                                         "【支票（A）】是支票的默认模板，确定要删除吗？", "确认删除票据模板【支票（B）】吗？",
                                          "获取单据类型失败：无括号", "共删除 2 个模板！"}));
     EXPECT_EQ(messages.messages[1].caption, QStringLiteral("警告"));
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ckTypeTable where CheckTypeId in (1, 2)")).toInt(), 0);

@@ -137,8 +137,37 @@ TEST_F(TemplatePackageTest, ReplacingKeepsTheIdAndTakesThePackagesLayout)
     EXPECT_EQ(now.options, exported.options);
     EXPECT_EQ(now.picture, exported.picture);
     EXPECT_EQ(now.templates, exported.templates);
-    // The only cheque template was replaced: no template left to take offsets from.
-    EXPECT_TRUE(now.row.value("XMove").isNull());
+}
+
+// A replacement brings a new layout; where the template stands in this catalogue and
+// the offsets measured on this printer stay as they were.
+TEST_F(TemplatePackageTest, AReplacedTemplateKeepsItsMarksAndOffsets)
+{
+    struct Case {
+        const char* what;
+        QString isDefault, isCommon, visible;
+    };
+    const Case cases[] = {
+        {"the default of its bill type", QStringLiteral("默认"), QStringLiteral("是"), QStringLiteral("启用")},
+        {"a plain hidden one", QStringLiteral("0"), QStringLiteral("否"), QStringLiteral("停用隐藏")},
+    };
+    const QString marks = QStringLiteral("select IsDefault, IsCommon, Visiable, ShowOrd, XMove, YMove from ckTypeTable"
+                                         " where CheckTypeId = :id");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Home home;
+        exportFrom(home, {kCheque}, packagePath());
+        home.db().execute(QStringLiteral("update ckTypeTable set IsDefault = :default, IsCommon = :common, Visiable = :visible,"
+                                         " ShowOrd = 4, XMove = 35, YMove = -12 where CheckTypeId = :id"),
+                          {{"default", c.isDefault}, {"common", c.isCommon}, {"visible", c.visible}, {"id", kChequeId}});
+        const QList<QVariantMap> before = home.rows(marks, {{"id", kChequeId}});
+
+        const ImportOutcome replaced = importInto(home, packagePath(), kCheque, true);
+        ASSERT_EQ(replaced.status, ImportStatus::Imported) << replaced.problem.toStdString();
+        EXPECT_EQ(home.rows(marks, {{"id", kChequeId}}), before);
+        if (c.isDefault == QStringLiteral("默认"))
+            EXPECT_EQ(home.context.catalogue().loadDefaultCheckTypeId(QStringLiteral("支票")), kChequeId);
+    }
 }
 
 // Whatever step of a replacement fails, the installed template stays as it was.

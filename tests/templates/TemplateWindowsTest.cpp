@@ -10,12 +10,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace slipcraft;
 
@@ -27,6 +28,31 @@ QStringList entries(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         names << list->item(i)->text();
     return names;
+}
+
+// Clicks the row of the template as the user would; the window is shown.
+void clickRow(TfrmCheckTypeMng& window, int id)
+{
+    auto* grid = child<QTableView>(window, "DBGrid1");
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QModelIndex cell = grid->model()->index(row, 1);
+        if (grid->model()->index(row, 0).data().toInt() != id)
+            continue;
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        ASSERT_NE(window.currentRow(), nullptr);
+        ASSERT_EQ(window.currentRow()->id, id);
+        return;
+    }
+    FAIL() << "template " << id << " is not listed";
+}
+
+QList<int> selectedIds(const TfrmCheckTypeMng& window)
+{
+    QList<int> ids;
+    for (const ManagedTemplate& row : window.selectedRows())
+        ids << row.id;
+    return ids;
 }
 
 } // namespace
@@ -52,15 +78,25 @@ TEST(CheckTypeMngWindow, OpensOnTheTemplatesBillTypeAndFollowsTheTabs)
         {2, {"btRename", "btClone", "btImport"}},
         {3, {"btSetDefault", "btSetCommon", "btShow", "btRename", "btClone", "btDelete", "btImport"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tab);
-        child<QTabBar>(window, "tabFilter")->setCurrentIndex(c.tab);
+    const auto enabledButtons = [&window] {
         QStringList enabled;
         for (const char* name : {"btSetDefault", "btSetCommon", "btRemoveCommon", "btHide", "btShow", "btRename", "btClone",
                                  "btDelete", "btImport"})
             if (child<QPushButton>(window, name)->isEnabled())
                 enabled << QString::fromLatin1(name);
-        EXPECT_EQ(enabled, c.enabled);
+        return enabled;
+    };
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        child<QTabBar>(window, "tabFilter")->setCurrentIndex(c.tab);
+        // The cheque is not hidden: that list starts with nothing selected.
+        if (c.tab == 3) {
+            EXPECT_EQ(enabledButtons(), QStringList{QStringLiteral("btImport")});
+            EXPECT_EQ(child<QLabel>(window, "lbSelection")->text(), QStringLiteral("请先选择模板"));
+            clickRow(window, 200);
+        }
+        EXPECT_EQ(enabledButtons(), c.enabled);
     }
 
     // The hidden cheque becomes the default: the list shows the defaults.
@@ -70,11 +106,148 @@ TEST(CheckTypeMngWindow, OpensOnTheTemplatesBillTypeAndFollowsTheTabs)
     EXPECT_EQ(home.messages.texts(), QStringList{QStringLiteral("默认【支票票据】模板设置成功！")});
     ASSERT_NE(window.currentRow(), nullptr);
     EXPECT_EQ(window.currentRow()->typeName, QStringLiteral("支票（隐藏的）"));
+    EXPECT_EQ(child<QLabel>(window, "lbSelection")->text(), QStringLiteral("已选中：支票（隐藏的）"));
 
     // All bill types again.
     QTest::mouseClick(child<QPushButton>(window, "btAll"), Qt::LeftButton);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("所有模板种类模板管理(查询9个)"));
     EXPECT_EQ(child<QPushButton>(window, "btSetDefault")->text(), QStringLiteral("设置为【默认】模板"));
+}
+
+// After every action that reads the list again, the templates the user acted on are
+// selected where they are still listed, and nothing else is: a click that follows never
+// lands on a row that merely moved into their place.
+struct SelectionCase {
+    const char* name;
+    int clicked;
+    std::function<void(TfrmCheckTypeMng&, Home&)> act;
+    QList<int> selected;
+    int tab;
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CheckTypeMngSelection : public ::testing::TestWithParam<SelectionCase> {};
+
+// A plain template of the overseas remittance beside the shipped default.
+constexpr int kPlainRemittance = 171;
+
+TEST_P(CheckTypeMngSelection, StaysOnTheTemplateActedOn)
+{
+    Home home;
+    home.db().execute(QStringLiteral("insert into ckTypeTable (CheckTypeId, TypeName, TypeFirstName, TypeDescribe, IsDefault,"
+                                     " IsCommon, Visiable, ImgFile) select :id, '境外汇款申请书（中行）', TypeFirstName, '中行',"
+                                     " '0', '否', '启用', ImgFile from ckTypeTable where CheckTypeId = 160"),
+                      {{QStringLiteral("id"), kPlainRemittance}});
+    home.db().execute(QStringLiteral("insert into CKControl (CheckTypeId, CtlName, CtlX, CtlY) values (:id, 'zdA', 1, 2)"),
+                      {{QStringLiteral("id"), kPlainRemittance}});
+    TfrmCheckTypeMng window(home.context, 0);
+    window.show();
+    clickRow(window, GetParam().clicked);
+    home.messages.answer = true;
+
+    GetParam().act(window, home);
+
+    EXPECT_EQ(selectedIds(window), GetParam().selected) << home.messages.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(child<QTabBar>(window, "tabFilter")->currentIndex(), GetParam().tab);
+    const bool chosen = !GetParam().selected.isEmpty();
+    EXPECT_EQ(window.currentRow() != nullptr, chosen);
+    EXPECT_EQ(child<QLabel>(window, "lbSelection")->text() == QStringLiteral("请先选择模板"), !chosen);
+    for (const char* button : {"btRename", "btClone"})
+        EXPECT_EQ(child<QPushButton>(window, button)->isEnabled(), chosen) << button;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, CheckTypeMngSelection,
+    ::testing::Values(
+        SelectionCase{"CloneSelectsTheClone", 160,
+                      [](TfrmCheckTypeMng& window, Home&) {
+                          answerNextInput(QStringLiteral("工行"));
+                          click(window, "btClone");
+                      },
+                      {172}, 0},
+        SelectionCase{"RenameKeepsTheRenamed", kPlainRemittance,
+                      [](TfrmCheckTypeMng& window, Home&) {
+                          answerNextInput(QStringLiteral("建行"));
+                          click(window, "btRename");
+                      },
+                      {kPlainRemittance}, 0},
+        SelectionCase{"HideSelectsNothing", kPlainRemittance,
+                      [](TfrmCheckTypeMng& window, Home&) { click(window, "btHide"); }, {}, 0},
+        SelectionCase{"DeleteSelectsNothing", kPlainRemittance,
+                      [](TfrmCheckTypeMng& window, Home&) { click(window, "btDelete"); }, {}, 0},
+        SelectionCase{"SetDefaultShowsItAmongTheDefaults", kPlainRemittance,
+                      [](TfrmCheckTypeMng& window, Home&) { click(window, "btSetDefault"); }, {kPlainRemittance}, 2},
+        SelectionCase{"MakeCommonShowsItAmongTheCommon", kPlainRemittance,
+                      [](TfrmCheckTypeMng& window, Home&) { click(window, "btSetCommon"); }, {kPlainRemittance}, 1},
+        SelectionCase{"TabWhereItIsListed", 160,
+                      [](TfrmCheckTypeMng& window, Home&) { child<QTabBar>(window, "tabFilter")->setCurrentIndex(2); },
+                      {160}, 2},
+        SelectionCase{"TabWhereItIsNotListed", kPlainRemittance,
+                      [](TfrmCheckTypeMng& window, Home&) { child<QTabBar>(window, "tabFilter")->setCurrentIndex(2); }, {}, 2},
+        SelectionCase{"Search", 160,
+                      [](TfrmCheckTypeMng& window, Home&) {
+                          child<QLineEdit>(window, "edtKey")->setText(QStringLiteral("汇款"));
+                          click(window, "btSearch");
+                      },
+                      {160}, 0},
+        SelectionCase{"RefreshAfterAChangeElsewhere", kPlainRemittance,
+                      [](TfrmCheckTypeMng& window, Home& home) {
+                          // Now listed first: the selection must not stay on the first row.
+                          home.db().execute(QStringLiteral("update ckTypeTable set TypeName = '一（中行）' where CheckTypeId = 171"));
+                          click(window, "btRefresh");
+                      },
+                      {kPlainRemittance}, 0}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+
+// Hiding or deleting the default template of a bill type leaves the bill type without
+// one: the user is asked first, and No changes nothing.
+TEST(CheckTypeMngWindow, AsksBeforeHidingOrDeletingADefaultTemplate)
+{
+    struct Case {
+        const char* button;
+        QList<bool> answers;
+        QString question;
+        QString visible; // empty: deleted
+    };
+    const QString hideQuestion = QStringLiteral("【境外汇款申请书（境外汇款申请书）】是境外汇款申请书的默认模板，确定要隐藏吗？");
+    const QString deleteQuestion = QStringLiteral("【境外汇款申请书（境外汇款申请书）】是境外汇款申请书的默认模板，确定要删除吗？");
+    const Case cases[] = {
+        {"btHide", {false}, hideQuestion, QStringLiteral("启用")},
+        {"btHide", {true}, hideQuestion, QStringLiteral("停用隐藏")},
+        // The first question is about the whole selection.
+        {"btDelete", {true, false}, deleteQuestion, QStringLiteral("启用")},
+        {"btDelete", {true, true}, deleteQuestion, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.answers.last() ? " yes" : " no"));
+        Home home;
+        TfrmCheckTypeMng window(home.context, 0);
+        window.show();
+        clickRow(window, 160);
+        home.messages.answers = c.answers;
+        click(window, c.button);
+        QStringList questions;
+        for (const RecordingMessages::Message& message : home.messages.messages)
+            if (message.question)
+                questions << message.text;
+        EXPECT_EQ(questions.last(), c.question);
+        EXPECT_EQ(home.db().scalar(QStringLiteral("select Visiable from ckTypeTable where CheckTypeId = 160")).toString(), c.visible);
+        // Kept: still the one the buttons act on.
+        EXPECT_EQ(selectedIds(window), c.visible == QStringLiteral("启用") ? QList<int>{160} : QList<int>());
+    }
+    // A template that is no default is hidden without a question.
+    Home home;
+    TfrmCheckTypeMng window(home.context, 0);
+    home.db().execute(QStringLiteral("update ckTypeTable set IsDefault = '0' where CheckTypeId = 160"));
+    window.refresh();
+    window.show();
+    clickRow(window, 160);
+    click(window, "btHide");
+    EXPECT_EQ(home.messages.texts(), QStringList{QStringLiteral("隐藏的模板，可在【隐藏的模板】中重新启用。")});
 }
 
 // A package of the shipped cheque and deposit slip; the home has the cheque only.
@@ -147,18 +320,16 @@ TEST_F(ImportExportWindow, RefusesWhatIsNotAPackageByName)
     EXPECT_EQ(child<QTabWidget>(window, "pcMain")->count(), 1);
 }
 
-TEST_F(ImportExportWindow, ExportPanelShowsAfterClicksOnTheNoticeAndWritesAPackage)
+TEST_F(ImportExportWindow, ExportIsOneClickAwayAndWritesAPackage)
 {
     TfrmBillImportExport window(to->context, true);
-    window.showMaximized();
+    window.show();
     auto* pages = child<QTabWidget>(window, "pcMain");
-    pages->setCurrentIndex(1);
-    auto* stack = child<QStackedWidget>(window, "exportStack");
-    for (int i = 1; i <= TfrmBillImportExport::kNoticeClicks; ++i) {
-        EXPECT_EQ(stack->currentIndex(), 0) << i;
-        QTest::mouseClick(child<QLabel>(window, "lbNotice"), Qt::LeftButton);
-    }
-    EXPECT_EQ(stack->currentIndex(), 1);
+    QTabBar* tabs = pages->tabBar();
+    ASSERT_EQ(tabs->tabText(1), QStringLiteral("导出Marrowind票据模板"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_TRUE(child<QWidget>(window, "pnlExport")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(window, "btExpAdd")->isVisible());
     auto* installed = child<QListWidget>(window, "lstInstalled");
     EXPECT_EQ(installed->count(), 7);
     installed->setCurrentRow(installed->count() - 1); // sorted: the waybill last

@@ -81,6 +81,11 @@ TEST_F(TemplatesProgramTest, ExportAndImportOneLineATemplate)
     ASSERT_EQ(imported.exitCode, 0) << imported.err.join('\n').toStdString();
     EXPECT_EQ(imported.out, (QStringList{kCheque + QStringLiteral("\t100"), kSlip + QStringLiteral("\t171")}));
     EXPECT_TRUE(QFile::exists(home("b") + QStringLiteral("/Image/jzd171.jpg")));
+    // The replaced cheque is still the default of its bill type; the new slip is common, no default.
+    slipcraft::Database db(database("b"), QStringLiteral("program-b"));
+    EXPECT_EQ(db.textColumn(QStringLiteral("select CheckTypeId || ':' || IsDefault || '/' || IsCommon || '/' || Visiable"
+                                           " from ckTypeTable where CheckTypeId in (100, 171) order by CheckTypeId")),
+              (QStringList{QStringLiteral("100:默认/是/启用"), QStringLiteral("171:0/是/启用")}));
 }
 
 TEST_F(TemplatesProgramTest, BadInputIsOneLineAndChangesNothing)
