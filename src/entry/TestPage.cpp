@@ -6,6 +6,7 @@
 #include "shell/AppContext.h"
 #include "wording/Functions.h"
 
+#include <QHash>
 #include <QList>
 #include <QPageLayout>
 #include <QPageSize>
@@ -28,6 +29,58 @@ struct SampleItem {
     int width = 0;
     int height = 0;
 };
+
+// One amount fills every digit box with a digit of its own, so that each box shows
+// where its digit lands.
+const QString kSampleAmount = QStringLiteral("123456789.12");
+
+// The sample value of a digit box ("zdYY" … "zdF", "cgYY" … "cgF", and the upper-case
+// "zdDXYY" … "zdDXF"), by upper-case name.
+const QHash<QString, QString>& digitBoxSamples()
+{
+    static const QHash<QString, QString> samples = [] {
+        QHash<QString, QString> found;
+        const DigitBoxes boxes = digitBoxValues(QString(), kSampleAmount, QString(), true, true);
+        for (auto it = boxes.values.cbegin(); it != boxes.values.cend(); ++it)
+            found.insert(it.key().toUpper(), it.value());
+        const QString upper = amountToUpperDigits(kSampleAmount, 9, QStringLiteral(".00"));
+        const QStringList positions = {QStringLiteral("YY"), QStringLiteral("QW"), QStringLiteral("BW"), QStringLiteral("SW"),
+                                       QStringLiteral("WY"), QStringLiteral("QY"), QStringLiteral("BY"), QStringLiteral("SY"),
+                                       QStringLiteral("Y"),  QStringLiteral("J"),  QStringLiteral("F")};
+        for (qsizetype i = 0; i < positions.size(); ++i)
+            found.insert(QStringLiteral("ZDDX") + positions[i], upper.mid(i, 1));
+        return found;
+    }();
+    return samples;
+}
+
+// What the page prints for an item: a digit box one digit; an item printed in
+// character cells one character per cell, as many as its box holds (its sample data,
+// else digits); any other item its sample data, else its label, else its caption.
+QString sampleValue(const QString& name, const QString& sample, const QString& label, const QString& caption,
+                    const QString& cellPitch, int boxWidth)
+{
+    if (const auto digit = digitBoxSamples().constFind(name.toUpper()); digit != digitBoxSamples().cend())
+        return *digit;
+    bool numeric = false;
+    const int pitch = trimText(cellPitch).toInt(&numeric);
+    if (numeric && pitch > 0) {
+        const int room = boxWidth > 0 ? std::max(1, boxWidth / pitch) : 0;
+        QStringList cells = splitCharacters(sample);
+        if (cells.isEmpty()) {
+            // Six cells where the box does not say how many.
+            for (int i = 0; i < (room > 0 ? room : 6); ++i)
+                cells << QString::number((i + 1) % 10);
+        } else if (room > 0) {
+            cells = cells.mid(0, room);
+        }
+        return cells.join(QString());
+    }
+    for (const QString& text : {sample, label, caption})
+        if (!text.isEmpty())
+            return text;
+    return {};
+}
 
 struct SamplePage {
     QString fullName;
@@ -61,7 +114,7 @@ QString readSamplePage(AppContext& context, int templateId, SamplePage& page)
 
         SqlQuery rows = context.db().query(
             QStringLiteral("select c.CtlName, coalesce(n.CtlType, c.CtlType), n.CtlData, n.CtlLabel, c.CtlCName, "
-                           "c.CtlX, c.CtlY, c.CtlW, c.CtlH "
+                           "c.CtlX, c.CtlY, c.CtlW, c.CtlH, c.FitParam "
                            "from CKControl c left join NameDict n on n.CtlName = c.CtlName and n.CheckTypeName = :billType "
                            "where c.CheckTypeId = :id and c.NeedPrint = 1 order by c.ShowOrd, c.ID"),
             {{QStringLiteral("billType"), row.value(0).toString()}, {QStringLiteral("id"), templateId}});
@@ -69,15 +122,12 @@ QString readSamplePage(AppContext& context, int templateId, SamplePage& page)
             SampleItem item;
             item.name = rows.value(0).toString();
             item.kind = trimText(rows.value(1).toString()).toUpper();
-            for (int column : {2, 3, 4}) {
-                item.value = trimText(rows.value(column).toString());
-                if (!item.value.isEmpty())
-                    break;
-            }
             item.x = rows.value(5).toInt();
             item.y = rows.value(6).toInt();
             item.width = rows.value(7).toInt();
             item.height = rows.value(8).toInt();
+            item.value = sampleValue(item.name, trimText(rows.value(2).toString()), trimText(rows.value(3).toString()),
+                                     trimText(rows.value(4).toString()), rows.value(9).toString(), item.width);
             page.items.append(item);
         }
     } catch (const DatabaseError& error) {

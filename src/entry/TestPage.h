@@ -9,10 +9,13 @@ class AppContext;
 class Printer;
 
 // One page with every printable item of the template (its layout asks for printing)
-// showing a sample value: the item's sample data of the bill type, else its label,
-// else the layout's own caption; tick boxes show their tick, pictures nothing. Printed
-// with the template's offset and paper, the way bills are. Returns an error text,
-// empty on success.
+// showing a sample value that keeps to the item's place: a digit box one digit of the
+// amount 123456789.12 (upper-case digit boxes its upper-case numeral), an item printed
+// in character cells one character per cell, as many as its box holds (its sample data,
+// else the digits 1, 2, 3 …), any other item the sample data of the bill type, else its
+// label, else the layout's own caption; tick boxes show their tick, pictures nothing.
+// Printed with the template's offset and paper, the way bills are. Returns an error
+// text, empty on success.
 QString printTestPage(AppContext& context, int templateId, Printer& printer);
 
 // The test page on plain paper for calibration: under the items, a millimetre grid over

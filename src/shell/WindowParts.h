@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QString>
+
+#include <algorithm>
 
 namespace slipcraft {
 
@@ -50,6 +54,17 @@ inline QSpinBox* numberBox(QWidget* parent, const char* name, int low, int high,
     box->setValue(value);
     box->setKeyboardTracking(false);
     return box;
+}
+
+// A window's first size: the size it would like, as far as the free area of its screen
+// holds it with a frame around it.
+inline QSize sizeOnScreen(const QWidget* window, QSize wanted)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+    return {std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height())};
 }
 
 } // namespace slipcraft

@@ -30,11 +30,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace slipcraft {
 
@@ -120,7 +123,7 @@ TfmCheckDesign::TfmCheckDesign(AppContext& context, int templateId, QWidget* par
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     buildWindow();
     connectFields();
-    resize(1150, 700);
+    resize(sizeOnScreen(this, QSize(1340, 720)));
     FormFaceLoad(this, context_.userIniFile());
     if (!chooseOpeningTemplate(templateId, presetBillType))
         return;
@@ -128,7 +131,15 @@ TfmCheckDesign::TfmCheckDesign(AppContext& context, int templateId, QWidget* par
     loadItemList();
 }
 
-TfmCheckDesign::~TfmCheckDesign() = default;
+TfmCheckDesign::~TfmCheckDesign()
+{
+    // The field being left stores its value now, while the window is whole; once its
+    // members are gone, nothing of the dying window may answer its fields' signals.
+    if (QWidget* field = focusWidget())
+        field->clearFocus();
+    for (QObject* part : findChildren<QObject*>())
+        part->disconnect(this);
+}
 
 bool TfmCheckDesign::chooseOpeningTemplate(int templateId, const QString& presetBillType)
 {
@@ -160,7 +171,20 @@ bool TfmCheckDesign::chooseOpeningTemplate(int templateId, const QString& preset
 
 void TfmCheckDesign::buildWindow()
 {
-    undo_ = new LayoutUndo(this, history_, context_.messages(), [this](const QString& done) { afterHistoryMove(done); });
+    const QHash<QString, QString> captions{
+        {QStringLiteral("CtlX"), QStringLiteral("距左")},          {QStringLiteral("CtlY"), QStringLiteral("距顶")},
+        {QStringLiteral("CtlFontName"), QStringLiteral("字体")},   {QStringLiteral("CtlFontSize"), QStringLiteral("字号")},
+        {QStringLiteral("Bold"), QStringLiteral("加粗")},          {QStringLiteral("Italic"), QStringLiteral("倾斜")},
+        {QStringLiteral("UnderLine"), QStringLiteral("下划线")},   {QStringLiteral("BreakNum"), QStringLiteral("每行汉字")},
+        {QStringLiteral("CtlLH"), QStringLiteral("行高")},         {QStringLiteral("BreakFontSize"), QStringLiteral("折行字号")},
+        {QStringLiteral("FitParam"), QStringLiteral("格子宽")},    {QStringLiteral("SrcX"), QStringLiteral("横向X")},
+        {QStringLiteral("SrcY"), QStringLiteral("纵向Y")},         {QStringLiteral("SrcW"), QStringLiteral("输入框宽")},
+        {QStringLiteral("SrcH"), QStringLiteral("输入框高")},      {QStringLiteral("InitValue"), QStringLiteral("默认值")},
+        {QStringLiteral("NeedPrint"), QStringLiteral("打印")},     {QStringLiteral("NeedShow"), QStringLiteral("显示")},
+        {QStringLiteral("CheckBoxs"), QStringLiteral("勾选项目")},
+    };
+    undo_ = new LayoutUndo(this, history_, context_.messages(), captions,
+                           [this](const QString& done) { afterHistoryMove(done); });
 
     cbBillType = named(new QComboBox(this), "cbBillType");
     cbTemplate = named(new QComboBox(this), "cbTemplate");
@@ -175,6 +199,9 @@ void TfmCheckDesign::buildWindow()
     scrollPicture = named(new QScrollArea(this), "scrollPicture");
     scrollPicture->setWidget(imgForm);
     scrollPicture->setBackgroundRole(QPalette::Dark);
+    // A form fitted to the view follows the view's size.
+    scrollPicture->viewport()->installEventFilter(this);
+    cbZoom = zoomChooser(this);
 
     auto* left = new QWidget(this);
     left->setFixedWidth(200);
@@ -186,12 +213,17 @@ void TfmCheckDesign::buildWindow()
     leftLayout->addWidget(cbTemplate);
     leftLayout->addWidget(new QLabel(QStringLiteral("调整项目（右击定义勾选项目）："), left));
     leftLayout->addWidget(lstItems, 1);
+    auto* zoomRow = new QHBoxLayout;
+    zoomRow->addWidget(new QLabel(QStringLiteral("缩放:"), left));
+    zoomRow->addWidget(cbZoom, 1);
+    leftLayout->addLayout(zoomRow);
     auto* refresh = commandButton(left, QStringLiteral("刷 新(&R)"), "btRefresh");
     leftLayout->addWidget(refresh);
     connect(refresh, &QPushButton::clicked, this, [this] { loadTemplate(id_, true); });
 
     tabs = named(new QTabWidget(this), "tabs");
-    tabs->setFixedWidth(360);
+    // As wide as its captions need: none of them is cut.
+    tabs->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     tabs->addTab(buildFieldsPanel(), QStringLiteral("项目打印设置"));
     tabs->addTab(new QWidget(tabs), QStringLiteral("整体打印偏移"));
     auto* maintenance = new QLabel(kMaintenanceNote, tabs);
@@ -313,13 +345,19 @@ QWidget* TfmCheckDesign::buildFieldsPanel()
     fontGrid->addWidget(lbSample, 2, 0, 1, 4);
 
     ckBreak = named(new QCheckBox(QStringLiteral("必要时强制折行打印"), panel), "ckBreak");
-    edtBreakNum = numberBox(panel, "edtBreakNum", 1, 120, 60);
-    edtLineHeight = numberBox(panel, "edtLineHeight", 20, 150, 50);
-    edtBreakFontSize = numberBox(panel, "edtBreakFontSize", 6, 20, 10);
-    auto* breaking = new QHBoxLayout;
-    breaking->addWidget(edtBreakNum);
-    breaking->addWidget(edtLineHeight);
-    breaking->addWidget(edtBreakFontSize);
+    // Each number of the line breaking next to what it means.
+    auto* breakFields = named(new QWidget(panel), "panelBreak");
+    edtBreakNum = numberBox(breakFields, "edtBreakNum", 1, 120, 60);
+    edtLineHeight = numberBox(breakFields, "edtLineHeight", 20, 150, 50);
+    edtBreakFontSize = numberBox(breakFields, "edtBreakFontSize", 6, 20, 10);
+    auto* breaking = new QGridLayout(breakFields);
+    breaking->setContentsMargins(20, 0, 0, 0);
+    breaking->addWidget(new QLabel(QStringLiteral("每行汉字:"), breakFields), 0, 0);
+    breaking->addWidget(edtBreakNum, 0, 1);
+    breaking->addWidget(new QLabel(QStringLiteral("行高(0.1毫米):"), breakFields), 0, 2);
+    breaking->addWidget(edtLineHeight, 0, 3);
+    breaking->addWidget(new QLabel(QStringLiteral("折行字号:"), breakFields), 1, 0);
+    breaking->addWidget(edtBreakFontSize, 1, 1);
     ckCells = named(new QCheckBox(QStringLiteral("必要时等宽打印"), panel), "ckCells");
     edtFitParam = numberBox(panel, "edtFitParam", 0, 1000, 20);
 
@@ -350,7 +388,7 @@ QWidget* TfmCheckDesign::buildFieldsPanel()
     layout->addWidget(print);
     layout->addWidget(font);
     layout->addWidget(ckBreak);
-    layout->addLayout(breaking);
+    layout->addWidget(breakFields);
     auto* cells = new QHBoxLayout;
     cells->addWidget(ckCells);
     cells->addWidget(edtFitParam);
@@ -423,6 +461,15 @@ void TfmCheckDesign::connectFields()
     connect(cbBillType, &QComboBox::textActivated, this, &TfmCheckDesign::billTypeChosen);
     connect(cbTemplate, &QComboBox::textActivated, this, &TfmCheckDesign::templateChosen);
     connect(lstItems, &QListWidget::itemClicked, this, &TfmCheckDesign::listClicked);
+    // Up, Down, Home and End load the entry they reach.
+    connect(lstItems, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
+        if (current)
+            selectLabel(current->text());
+    });
+    connect(cbZoom, &QComboBox::currentIndexChanged, this, [this] {
+        zoomChosen_ = true;
+        applyZoom();
+    });
     connect(lstItems, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         menu.addAction(QStringLiteral("勾选项目定义"), this, &TfmCheckDesign::defineTickItems);
@@ -442,8 +489,10 @@ void TfmCheckDesign::connectFields()
     // The screen box follows its fields at once; leaving any field saves.
     for (QSpinBox* field : {edtSrcX, edtSrcY, edtSrcW, edtSrcH})
         connect(field, &QSpinBox::valueChanged, this, [this] {
-            if (!loading_)
-                applyScreenFields();
+            if (loading_ || !selected_)
+                return;
+            placeSelected();
+            saved_ = false;
         });
     for (QSpinBox* field : {edtCtlX, edtCtlY, edtSrcX, edtSrcY, edtSrcW, edtSrcH, edtBreakNum, edtLineHeight,
                             edtBreakFontSize, edtFitParam})
@@ -533,13 +582,13 @@ void TfmCheckDesign::loadTemplate(int templateId, bool force)
     } catch (const DatabaseError& error) {
         say(QStringLiteral("调入项目参数失败!") + error.text());
     }
-    const QSize size(std::max(1, sheet->screenWidth), std::max(1, sheet->screenHeight));
-    imgForm->setFixedSize(size);
-    const QImage picture = templatePicture(context_.db(), context_.getRunPath(), sheet->imageFile);
-    imgForm->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture.scaled(size)));
+    formSize_ = QSize(std::max(1, sheet->screenWidth), std::max(1, sheet->screenHeight));
+    formPicture_ = templatePicture(context_.db(), context_.getRunPath(), sheet->imageFile);
     createControls(controls, sheet->tickTitles);
+    chooseZoom();
     selected_ = nullptr;
     previous_ = nullptr;
+    shownFields_.reset();
     saved_ = true;
     loadedId_ = templateId;
     setWindowTitle(QStringLiteral("票据设计调整（") + billType_ + QLatin1Char('-') + cbTemplate->currentText()
@@ -577,10 +626,7 @@ void TfmCheckDesign::createControls(const QList<DesignControl>& controls, const 
         control->setProperty("label", item.label);
         control->installEventFilter(this);
         control->setFocusPolicy(Qt::NoFocus);
-        if (item.hasLayout)
-            control->setGeometry(item.box);
-        else
-            control->setGeometry(0, 0, 0, 0);
+        placeControl(control, item.hasLayout ? item.box : QRect());
         control->setVisible(item.hasLayout && item.shown);
         paintControl(control, false);
         controls_ << control;
@@ -657,7 +703,8 @@ void TfmCheckDesign::templateChosen(const QString& name)
 
 void TfmCheckDesign::listClicked(QListWidgetItem* entry)
 {
-    if (entry)
+    // A click that moved the cursor has loaded the entry already.
+    if (entry && !(selected_ && selected_->property("label").toString() == entry->text()))
         selectLabel(entry->text());
 }
 
@@ -673,8 +720,10 @@ void TfmCheckDesign::selectLabel(const QString& label)
     } catch (const DatabaseError&) {
     }
     const QList<QListWidgetItem*> entries = lstItems->findItems(label, Qt::MatchExactly);
-    if (!entries.isEmpty() && lstItems->currentItem() != entries.first())
+    if (!entries.isEmpty() && lstItems->currentItem() != entries.first()) {
+        const QSignalBlocker block(lstItems);
         lstItems->setCurrentItem(entries.first());
+    }
     selectControl(designControl(item));
 }
 
@@ -716,7 +765,7 @@ void TfmCheckDesign::selectControl(QWidget* control)
     if (!settings) {
         setStatus(QStringLiteral("还没有该项打印配置信息,添加一个！"));
         saved_ = false;
-        saveItem(true);
+        storeItem(true, false);
     } else {
         showSettings(*settings);
     }
@@ -751,7 +800,8 @@ void TfmCheckDesign::showSettings(const ItemSettings& settings)
     edtFitParam->setValue(settings.cellWidth);
     showCellFields(settings.cells);
     loading_ = false;
-    applyScreenFields();
+    placeSelected();
+    shownFields_ = fieldSettings();
     updateSample();
 }
 
@@ -780,12 +830,51 @@ ItemSettings TfmCheckDesign::fieldSettings() const
     return settings;
 }
 
-void TfmCheckDesign::applyScreenFields()
+void TfmCheckDesign::placeSelected()
 {
-    if (!selected_)
-        return;
-    selected_->setGeometry(edtSrcX->value(), edtSrcY->value(), edtSrcW->value(), edtSrcH->value());
-    saved_ = false;
+    if (selected_)
+        placeControl(selected_, QRect(edtSrcX->value(), edtSrcY->value(), edtSrcW->value(), edtSrcH->value()));
+}
+
+QRect TfmCheckDesign::boxOf(const QWidget* control) const
+{
+    return control->property("box").toRect();
+}
+
+void TfmCheckDesign::placeControl(QWidget* control, const QRect& box)
+{
+    control->setProperty("box", box);
+    const auto at = [this](int pixels) { return int(std::lround(pixels * zoom_)); };
+    control->setGeometry(at(box.x()), at(box.y()), at(box.width()), at(box.height()));
+}
+
+void TfmCheckDesign::chooseZoom()
+{
+    if (!zoomChosen_ && isVisible()) {
+        const QSize view = scrollPicture->maximumViewportSize();
+        const bool larger = formSize_.width() > view.width() || formSize_.height() > view.height();
+        const QSignalBlocker block(cbZoom);
+        cbZoom->setCurrentIndex(cbZoom->findData(larger ? kFitZoom : 100));
+    }
+    applyZoom();
+}
+
+void TfmCheckDesign::applyZoom()
+{
+    const int choice = cbZoom->currentData().toInt();
+    zoom_ = choice == kFitZoom ? fittedZoom(formSize_, scrollPicture->maximumViewportSize()) : choice / 100.0;
+    const QSize shown(std::max(1, int(std::lround(formSize_.width() * zoom_))),
+                      std::max(1, int(std::lround(formSize_.height() * zoom_))));
+    imgForm->setFixedSize(shown);
+    imgForm->setPixmap(formPicture_.isNull()
+                           ? QPixmap()
+                           : QPixmap::fromImage(formPicture_.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    // The controls' texts shrink and grow with the form.
+    QFont text = font();
+    text.setPointSizeF(std::max(1.0, font().pointSizeF() * zoom_));
+    imgForm->setFont(text);
+    for (QWidget* control : std::as_const(controls_))
+        placeControl(control, boxOf(control));
 }
 
 void TfmCheckDesign::fieldLeft()
@@ -802,6 +891,11 @@ void TfmCheckDesign::fieldLeft()
 
 void TfmCheckDesign::saveItem(bool quiet)
 {
+    storeItem(quiet, true);
+}
+
+void TfmCheckDesign::storeItem(bool quiet, bool recorded)
+{
     if (!selected_) {
         const QString text = QStringLiteral("部分未启用项目，可以点击左侧列表中的数据项目选中！");
         quiet ? tell(text) : say(text);
@@ -811,9 +905,16 @@ void TfmCheckDesign::saveItem(bool quiet)
     const QString caption = lstItems->currentItem() ? lstItems->currentItem()->text() : selected_->property("label").toString();
     const ItemSettings settings = fieldSettings();
     SettingsSave result = SettingsSave::Unchanged;
+    // Only the fields changed since they were shown are written: looking at an item
+    // changes none of it.
+    const auto write = [&] {
+        result = saveItemSettings(context_.db(), id_, item, caption, settings, shownFields_ ? &*shownFields_ : nullptr);
+    };
     try {
-        history_.record(item, {templateItemRows(id_, {item})},
-                        [&] { result = saveItemSettings(context_.db(), id_, item, caption, settings); });
+        if (recorded)
+            history_.record(item, {templateItemRows(id_, {item})}, write);
+        else
+            write();
     } catch (const DatabaseError&) {
         say(QStringLiteral("保存设置失败！"));
         // What failed to be written is not left on the screen as if it were.
@@ -824,6 +925,7 @@ void TfmCheckDesign::saveItem(bool quiet)
     }
     undo_->update();
     saved_ = true;
+    shownFields_ = settings;
     selected_->setVisible(!settings.hidden);
     const QString name = itemCaption(selected_);
     if (result == SettingsSave::Unchanged) {
@@ -850,8 +952,9 @@ void TfmCheckDesign::moveControl(QPoint delta)
 {
     if (!selected_)
         return;
-    const QPoint moved = keptOnPicture(selected_->pos(), delta, imgForm->size());
-    selected_->move(moved);
+    const QRect box = boxOf(selected_);
+    const QPoint moved = keptOnPicture(box.topLeft(), delta, formSize_);
+    placeControl(selected_, QRect(moved, box.size()));
     loading_ = true;
     edtSrcX->setValue(moved.x());
     edtSrcY->setValue(moved.y());
@@ -871,8 +974,9 @@ void TfmCheckDesign::resizeControl(QSize delta)
 {
     if (!selected_)
         return;
-    const QSize size(std::max(1, selected_->width() + delta.width()), std::max(1, selected_->height() + delta.height()));
-    selected_->resize(size);
+    const QRect box = boxOf(selected_);
+    const QSize size(std::max(1, box.width() + delta.width()), std::max(1, box.height() + delta.height()));
+    placeControl(selected_, QRect(box.topLeft(), size));
     loading_ = true;
     edtSrcW->setValue(size.width());
     edtSrcH->setValue(size.height());
@@ -932,7 +1036,7 @@ void TfmCheckDesign::openDesigner()
 {
     if (!saved_)
         saveItem(true);
-    TfmTemplateDesigner designer(context_, this, &history_);
+    TfmTemplateDesigner designer(context_, this);
     designer.setCheckTypeID(id_);
     designer.exec();
     undo_->update();
@@ -967,8 +1071,7 @@ void TfmCheckDesign::showBreakFields(bool on)
 {
     ckBreak->setText(on ? QStringLiteral("超      个汉字强制换行,行高       0.1毫米,折行字号")
                         : QStringLiteral("必要时强制折行打印"));
-    for (QSpinBox* field : {edtBreakNum, edtLineHeight, edtBreakFontSize})
-        field->setVisible(on);
+    edtBreakNum->parentWidget()->setVisible(on);
 }
 
 void TfmCheckDesign::showCellFields(bool on)
@@ -985,6 +1088,13 @@ void TfmCheckDesign::updateSample()
     font.setItalic(ckItalic->isChecked());
     font.setUnderline(ckUnderLine->isChecked());
     lbSample->setFont(font);
+}
+
+void TfmCheckDesign::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        chooseZoom();
 }
 
 void TfmCheckDesign::done(int result)
@@ -1004,10 +1114,16 @@ bool TfmCheckDesign::eventFilter(QObject* watched, QEvent* event)
         context_.catalogue().buildCheckIniFile(id_);
         return false;
     }
+    if (scrollPicture && watched == scrollPicture->viewport()) {
+        if (event->type() == QEvent::Resize && cbZoom->currentData().toInt() == kFitZoom)
+            applyZoom();
+        return false;
+    }
     if (watched == imgForm) {
         if (event->type() == QEvent::MouseMove) {
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            setStatus(QStringLiteral("(%1,%2)").arg(at.x()).arg(at.y()));
+            // Where on the form, whatever the zoom.
+            const QPointF at = static_cast<QMouseEvent*>(event)->position() / zoom_;
+            setStatus(QStringLiteral("(%1,%2)").arg(std::lround(at.x())).arg(std::lround(at.y())));
         } else if (event->type() == QEvent::MouseButtonPress && selected_) {
             saveItem(true);
         }
@@ -1022,7 +1138,10 @@ bool TfmCheckDesign::eventFilter(QObject* watched, QEvent* event)
         if (mouse->button() != Qt::LeftButton)
             return true;
         selectControl(control);
-        grab_ = mouse->position().toPoint();
+        // Where the drag starts, on the form and on the screen: the box moves by the
+        // mouse's way at the zoom, without rounding creep on the other axis.
+        grab_ = control->mapToParent(mouse->position().toPoint());
+        dragFrom_ = boxOf(control).topLeft();
         dragged_ = false;
         return true;
     }
@@ -1030,8 +1149,9 @@ bool TfmCheckDesign::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (!(mouse->buttons() & Qt::LeftButton) || selected_ != control)
             return true;
-        const QPoint topLeft = control->mapToParent(mouse->position().toPoint()) - grab_;
-        control->move(topLeft);
+        const QPointF way = control->mapToParent(mouse->position()) - QPointF(grab_);
+        const QPoint topLeft = dragFrom_ + QPoint(int(std::lround(way.x() / zoom_)), int(std::lround(way.y() / zoom_)));
+        placeControl(control, QRect(topLeft, boxOf(control).size()));
         loading_ = true;
         edtSrcX->setValue(topLeft.x());
         edtSrcY->setValue(topLeft.y());

@@ -4,9 +4,11 @@
 #include "templates/LayoutHistory.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -27,9 +29,10 @@ class AppContext;
 class LayoutUndo;
 
 // The fill-form layout adjustment: the template's form picture as the entry form shows
-// it, one design control per item at its screen box, and the print parameters of the
-// selected item. Every change is written to the item's layout row (made when missing);
-// Ctrl+Z and Ctrl+Y undo and redo them, the print layout designer's included.
+// it (zoomed to the window when it is larger), one design control per item at its
+// screen box, and the print parameters of the selected item. Every change is written
+// to the item's layout row (made when missing); Ctrl+Z and Ctrl+Y undo and redo the
+// changes made here (the print layout designer keeps its own).
 class TfmCheckDesign : public QDialog {
     Q_OBJECT
 
@@ -69,6 +72,7 @@ public:
     QString messageText() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -86,7 +90,17 @@ private:
     void listClicked(QListWidgetItem* entry);
     void showSettings(const ItemSettings& settings);
     ItemSettings fieldSettings() const;
-    void applyScreenFields();
+    // recorded: as an undoable step; the row made for a newly selected item is none.
+    void storeItem(bool quiet, bool recorded);
+    // The selected control at the screen box of the fields.
+    void placeSelected();
+    // A control at its box on the form (form pixels), shown at the zoom.
+    void placeControl(QWidget* control, const QRect& box);
+    QRect boxOf(const QWidget* control) const;
+    // The zoom of the chooser, or when nobody chose one, fitted where the form is larger
+    // than the view.
+    void chooseZoom();
+    void applyZoom();
     void fieldLeft();
     void moveControl(QPoint delta);
     void resizeControl(QSize delta);
@@ -110,16 +124,26 @@ private:
     QPointer<QWidget> previous_;
     bool saved_ = true;
     bool loading_ = false;
-    // Dragging a control: where the mouse took it.
+    // The fields as loaded or last stored: unchanged fields store nothing.
+    std::optional<ItemSettings> shownFields_;
+    QSize formSize_;
+    QImage formPicture_;
+    double zoom_ = 1.0;
+    bool zoomChosen_ = false;
+    // Dragging a control: where the mouse took it (on the picture), and the box's
+    // top-left then (on the form).
     QPoint grab_;
+    QPoint dragFrom_;
     bool dragged_ = false;
     QList<QWidget*> controls_;
 
     QComboBox* cbBillType;
     QComboBox* cbTemplate;
     QListWidget* lstItems;
-    QScrollArea* scrollPicture;
-    QLabel* imgForm;
+    // Events reach the window's filter while it is still being built.
+    QScrollArea* scrollPicture = nullptr;
+    QLabel* imgForm = nullptr;
+    QComboBox* cbZoom = nullptr;
     QTabWidget* tabs;
     QSpinBox* edtCtlX;
     QSpinBox* edtCtlY;

@@ -87,6 +87,83 @@ RowSelection templateRow(int templateId)
             {{QStringLiteral("tid"), templateId}}};
 }
 
+namespace {
+
+QString shownValue(const QVariant& value)
+{
+    const QString text = value.toString();
+    return text.isEmpty() ? QStringLiteral("空") : text;
+}
+
+QString rowName(const RowChange& change)
+{
+    for (const QString& column : {QStringLiteral("CtlName"), QStringLiteral("TypeName")})
+        for (auto it = change.row.cbegin(); it != change.row.cend(); ++it)
+            if (it.key().compare(column, Qt::CaseInsensitive) == 0 && !it.value().toString().isEmpty())
+                return it.value().toString();
+    return change.table;
+}
+
+QString columnCaption(const QString& column, const QHash<QString, QString>& captions)
+{
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return column;
+}
+
+} // namespace
+
+QString describeChanges(const QList<RowChange>& changes, const QHash<QString, QString>& captions)
+{
+    constexpr qsizetype kShownRows = 3;
+    // Rows in the order they change, each with what changes in it.
+    QStringList names;
+    QList<QStringList> parts;
+    for (const RowChange& change : changes) {
+        const QString name = rowName(change);
+        qsizetype at = names.indexOf(name);
+        if (at < 0) {
+            names << name;
+            parts << QStringList();
+            at = names.size() - 1;
+        }
+        switch (change.kind) {
+        case RowChange::Kind::Added:
+            parts[at] << QStringLiteral("添加设置");
+            break;
+        case RowChange::Kind::Removed:
+            parts[at] << QStringLiteral("删除设置");
+            break;
+        case RowChange::Kind::Changed:
+            // No value and an empty one, or 5 and "5", read the same: nothing to tell.
+            if (shownValue(change.from) != shownValue(change.to))
+                parts[at] << columnCaption(change.column, captions) + QLatin1Char(' ') + shownValue(change.from)
+                                 + QStringLiteral(" → ") + shownValue(change.to);
+            break;
+        }
+    }
+    for (qsizetype i = names.size() - 1; i >= 0; --i)
+        if (parts[i].isEmpty()) {
+            names.removeAt(i);
+            parts.removeAt(i);
+        }
+    QStringList rows;
+    for (qsizetype i = 0; i < names.size() && i < kShownRows; ++i)
+        rows << names[i] + QLatin1Char(' ') + parts[i].join(QStringLiteral("，"));
+    QString text = rows.join(QStringLiteral("；"));
+    if (names.size() > kShownRows)
+        text += QStringLiteral(" 等%1项").arg(names.size());
+    return text;
+}
+
+double fittedZoom(QSize picture, QSize view)
+{
+    if (picture.width() < 1 || picture.height() < 1 || view.width() < 1 || view.height() < 1)
+        return 1.0;
+    return std::min(double(view.width()) / picture.width(), double(view.height()) / picture.height());
+}
+
 // ---- Print layout designer --------------------------------------------------------
 
 int DesignScale::GetPixByMMCent(int tenthMm) const
@@ -102,6 +179,12 @@ int DesignScale::GetMMCentByPix(int pixels) const
 int pageAreaWidth(int paperWidth, double dpi, int zoomPercent)
 {
     return std::max(1, int(std::lround(paperWidth / 10.0 / 25.4 * dpi * zoomPercent / 100.0)));
+}
+
+int fittedPageWidth(int paperWidth, int paperHeight, QSize view)
+{
+    const double width = std::min<double>(view.width(), double(view.height()) * paperWidth / std::max(1, paperHeight));
+    return std::max(1, int(std::floor(width)));
 }
 
 DesignScale designScale(int paperWidth, int pageWidthPixels)
@@ -489,7 +572,7 @@ std::optional<ItemSettings> loadItemSettings(Database& db, int templateId, const
 }
 
 SettingsSave saveItemSettings(Database& db, int templateId, const QString& item, const QString& caption,
-                              const ItemSettings& settings)
+                              const ItemSettings& settings, const ItemSettings* shown)
 {
     const SqlParams values = settingsValues(settings);
     const QStringList columns = values.keys();
@@ -500,14 +583,17 @@ SettingsSave saveItemSettings(Database& db, int templateId, const QString& item,
     params.insert(QStringLiteral("id"), templateId);
     params.insert(QStringLiteral("item"), item.toUpper());
     if (row.next()) {
-        bool same = true;
-        for (qsizetype i = 0; i < columns.size() && same; ++i)
-            same = row.value(int(i)).toString() == values.value(columns[i]).toString();
-        if (same)
-            return SettingsSave::Unchanged;
+        const SqlParams before = shown ? settingsValues(*shown) : SqlParams();
         QStringList assignments;
-        for (const QString& column : columns)
-            assignments << column + QStringLiteral("=:") + column;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const QString value = values.value(columns[i]).toString();
+            if (shown && before.value(columns[i]).toString() == value)
+                continue;
+            if (row.value(int(i)).toString() != value)
+                assignments << columns[i] + QStringLiteral("=:") + columns[i];
+        }
+        if (assignments.isEmpty())
+            return SettingsSave::Unchanged;
         db.execute(QStringLiteral("update CKControl set %1 where CheckTypeId=:id and CtlName=:item")
                        .arg(assignments.join(QStringLiteral(", "))),
                    params);

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "templates/LayoutHistory.h"
 
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -44,6 +45,15 @@ std::optional<TemplateSheet> loadTemplateSheet(Database& db, int templateId);
 RowSelection templateItemRows(int templateId, const QStringList& items);
 RowSelection templateRow(int templateId);
 
+// What an undo or redo changes, for the status line: each row by its item (CtlName,
+// or TypeName for a template), each column by its caption (column names compare
+// without regard to case; a column without one shows its name) with its value before
+// and after, e.g. "ZDOUTCOMP 距左 700 → 650". At most three rows, then how many more.
+QString describeChanges(const QList<RowChange>& changes, const QHash<QString, QString>& captions);
+
+// The zoom (1 = as stored) at which a picture of that size fills the view.
+double fittedZoom(QSize picture, QSize view);
+
 // ---- Print layout designer --------------------------------------------------------
 
 // One scale for both axes: millimetres of paper per pixel of the page area.
@@ -56,6 +66,8 @@ struct DesignScale {
 };
 // The page area's width in pixels for the paper at the screen's dpi and the zoom (%).
 int pageAreaWidth(int paperWidth, double dpi, int zoomPercent);
+// The widest page area whose paper fits the view whole.
+int fittedPageWidth(int paperWidth, int paperHeight, QSize view);
 DesignScale designScale(int paperWidth, int pageWidthPixels);
 
 // One printable item of a template, its layout joined with its dictionary row.
@@ -185,9 +197,11 @@ struct ItemSettings {
 std::optional<ItemSettings> loadItemSettings(Database& db, int templateId, const QString& item);
 enum class SettingsSave { Updated, Inserted, Unchanged };
 // Writes the fields onto the item's row, or creates the row (caption = the list entry,
-// screen box 100 × 20).
+// screen box 100 × 20). With the fields as they were shown, only what changed since is
+// written: the row's other columns stay as stored, even where the fields show them
+// with defaults.
 SettingsSave saveItemSettings(Database& db, int templateId, const QString& item, const QString& caption,
-                              const ItemSettings& settings);
+                              const ItemSettings& settings, const ItemSettings* shown = nullptr);
 
 // The free tick titles as typed, cleaned: trimmed, without brackets, quotes, "%", "*",
 // "?" and spaces, full-width commas as ",". Empty when nothing usable is left.

@@ -139,6 +139,38 @@ QString LayoutHistory::redoText() const
     return canRedo() ? steps_[done_].text : QString();
 }
 
+QList<RowChange> LayoutHistory::undoChanges() const
+{
+    return canUndo() ? changes(steps_[done_ - 1].after, steps_[done_ - 1].before) : QList<RowChange>();
+}
+
+QList<RowChange> LayoutHistory::redoChanges() const
+{
+    return canRedo() ? changes(steps_[done_].before, steps_[done_].after) : QList<RowChange>();
+}
+
+QList<RowChange> LayoutHistory::changes(const QList<TableImage>& from, const QList<TableImage>& to)
+{
+    QList<RowChange> found;
+    for (qsizetype t = 0; t < to.size(); ++t) {
+        for (qsizetype r = 0; r < to[t].rows.size(); ++r) {
+            const std::optional<QVariantMap>& before = from[t].rows[r].values;
+            const std::optional<QVariantMap>& after = to[t].rows[r].values;
+            if (!before && after) {
+                found << RowChange{RowChange::Kind::Added, to[t].table, *after, {}, {}, {}};
+            } else if (before && !after) {
+                found << RowChange{RowChange::Kind::Removed, to[t].table, *before, {}, {}, {}};
+            } else if (before && after) {
+                for (auto it = after->cbegin(); it != after->cend(); ++it)
+                    if (before->value(it.key()) != it.value())
+                        found << RowChange{RowChange::Kind::Changed, to[t].table, *after, it.key(),
+                                           before->value(it.key()), it.value()};
+            }
+        }
+    }
+    return found;
+}
+
 bool LayoutHistory::undo()
 {
     if (!canUndo())

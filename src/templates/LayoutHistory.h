@@ -19,6 +19,19 @@ struct RowSelection {
     SqlParams params;
 };
 
+// One column of one row as an undo or redo would change it, or a row it would bring
+// back or remove (no column then).
+struct RowChange {
+    enum class Kind { Changed, Added, Removed };
+    Kind kind = Kind::Changed;
+    QString table;
+    // The row's values where it exists: after the move, or before it for a removed row.
+    QVariantMap row;
+    QString column;
+    QVariant from;
+    QVariant to;
+};
+
 // The undo and redo of layout changes. Each change runs in one transaction; the rows it
 // may touch are read before and after, and undoing writes back the columns it changed
 // (rows the change created are deleted again, rows it deleted come back).
@@ -36,6 +49,9 @@ public:
     // What the next undo or redo would do; empty when there is none.
     QString undoText() const;
     QString redoText() const;
+    // What the next undo or redo would write, row by row in the order of the change.
+    QList<RowChange> undoChanges() const;
+    QList<RowChange> redoChanges() const;
     // Each returns false when there is nothing to do. Throws DatabaseError, with the
     // rows and the step where they were.
     bool undo();
@@ -60,6 +76,7 @@ private:
         QList<TableImage> after;
     };
 
+    static QList<RowChange> changes(const QList<TableImage>& from, const QList<TableImage>& to);
     QList<qint64> selectIds(const RowSelection& selection);
     TableImage capture(const QString& table, const QString& idColumn, const QList<qint64>& ids);
     // Writes the target rows where they differ from the rows as the step left them.

@@ -269,22 +269,39 @@ void DesignerPage::keyPressEvent(QKeyEvent* event)
 
 // ---- The designer -----------------------------------------------------------------
 
-TfmTemplateDesigner::TfmTemplateDesigner(AppContext& context, QWidget* parent, LayoutHistory* history)
+QComboBox* zoomChooser(QWidget* parent)
+{
+    auto* zoom = named(new QComboBox(parent), "cbZoom");
+    for (int percent : {150, 120, 100, 80, 50})
+        zoom->addItem(QStringLiteral("%1%").arg(percent), percent);
+    zoom->addItem(QStringLiteral("适合窗口"), kFitZoom);
+    zoom->setCurrentIndex(2);
+    return zoom;
+}
+
+TfmTemplateDesigner::TfmTemplateDesigner(AppContext& context, QWidget* parent)
     : QDialog(parent)
     , context_(context)
-    , ownHistory_(history ? nullptr : std::make_unique<LayoutHistory>(context.db()))
-    , history_(history ? history : ownHistory_.get())
+    , history_(context.db())
 {
     setObjectName(QStringLiteral("fmTemplateDesigner"));
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     buildWindow();
     connectFields();
-    resize(1180, 720);
+    resize(sizeOnScreen(this, QSize(1340, 720)));
     FormFaceLoad(this, context_.userIniFile());
 }
 
-TfmTemplateDesigner::~TfmTemplateDesigner() = default;
+TfmTemplateDesigner::~TfmTemplateDesigner()
+{
+    // The field being left stores its value now, while the window is whole; once its
+    // members are gone, nothing of the dying window may answer its fields' signals.
+    if (QWidget* field = focusWidget())
+        field->clearFocus();
+    for (QObject* part : findChildren<QObject*>())
+        part->disconnect(this);
+}
 
 void TfmTemplateDesigner::buildWindow()
 {
@@ -303,9 +320,12 @@ void TfmTemplateDesigner::buildWindow()
     scrollPage = named(new QScrollArea(this), "scrollPage");
     scrollPage->setWidget(imgPage);
     scrollPage->setBackgroundRole(QPalette::Dark);
+    // A page fitted to the view follows the view's size.
+    scrollPage->viewport()->installEventFilter(this);
 
+    // As wide as its captions need: none of them is cut.
     auto* right = new QWidget(this);
-    right->setFixedWidth(330);
+    right->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(buildPropertyPanel());
@@ -328,11 +348,23 @@ void TfmTemplateDesigner::buildWindow()
     layout->addLayout(middle, 1);
     layout->addWidget(lbStatus);
 
-    undo_ = new LayoutUndo(this, *history_, context_.messages(), [this](const QString& done) { afterHistoryMove(done); });
+    const QHash<QString, QString> captions{
+        {QStringLiteral("CtlX"), QStringLiteral("距左")},          {QStringLiteral("CtlY"), QStringLiteral("距顶")},
+        {QStringLiteral("CtlW"), QStringLiteral("区域宽")},        {QStringLiteral("CtlH"), QStringLiteral("区域高")},
+        {QStringLiteral("CtlFontName"), QStringLiteral("打印字体")}, {QStringLiteral("CtlFontSize"), QStringLiteral("字号")},
+        {QStringLiteral("Bold"), QStringLiteral("粗体")},          {QStringLiteral("Italic"), QStringLiteral("斜体")},
+        {QStringLiteral("UnderLine"), QStringLiteral("下划线")},   {QStringLiteral("BreakNum"), QStringLiteral("每行汉字")},
+        {QStringLiteral("CtlLH"), QStringLiteral("行高")},         {QStringLiteral("BreakFontSize"), QStringLiteral("换行字号")},
+        {QStringLiteral("FitParam"), QStringLiteral("字宽")},      {QStringLiteral("InitValue"), QStringLiteral("默认值")},
+        {QStringLiteral("CtlData"), QStringLiteral("测试数据")},   {QStringLiteral("PWidth"), QStringLiteral("原始单据宽度")},
+        {QStringLiteral("PHeight"), QStringLiteral("高度")},
+    };
+    undo_ = new LayoutUndo(this, history_, context_.messages(), captions,
+                           [this](const QString& done) { afterHistoryMove(done); });
     connect(undo_->undoAction(), &QAction::enabledChanged, btUndo, &QWidget::setEnabled);
     connect(undo_->redoAction(), &QAction::enabledChanged, btRedo, &QWidget::setEnabled);
-    btUndo->setEnabled(history_->canUndo());
-    btRedo->setEnabled(history_->canRedo());
+    btUndo->setEnabled(history_.canUndo());
+    btRedo->setEnabled(history_.canRedo());
 }
 
 QWidget* TfmTemplateDesigner::buildPaperPanel()
@@ -355,10 +387,7 @@ QWidget* TfmTemplateDesigner::buildPaperPanel()
     edtPicture = named(new QLineEdit(paper), "edtPicture");
     edtPicture->setReadOnly(true);
     auto* browse = commandButton(paper, QStringLiteral("浏览"), "btBrowse");
-    cbZoom = named(new QComboBox(paper), "cbZoom");
-    for (int zoom : {150, 120, 100, 80, 50})
-        cbZoom->addItem(QStringLiteral("%1%").arg(zoom), zoom);
-    cbZoom->setCurrentIndex(2);
+    cbZoom = zoomChooser(paper);
     btFullScreen = commandButton(paper, QStringLiteral("满屏"), "btFullScreen");
     ckTransparent = named(new QCheckBox(QStringLiteral("透明底色"), paper), "ckTransparent");
     btUndo = commandButton(paper, QStringLiteral("撤销"), "btUndo");
@@ -401,7 +430,7 @@ QWidget* TfmTemplateDesigner::buildPaperPanel()
 QWidget* TfmTemplateDesigner::buildListPanel()
 {
     auto* panel = new QWidget(this);
-    panel->setFixedWidth(190);
+    panel->setFixedWidth(200);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     rbSingle = named(new QRadioButton(QStringLiteral("单选"), panel), "rbSingle");
@@ -433,6 +462,7 @@ QWidget* TfmTemplateDesigner::buildListPanel()
     connect(cbGroup, &QComboBox::textActivated, this, &TfmTemplateDesigner::groupChosen);
     connect(cbGroup->lineEdit(), &QLineEdit::returnPressed, this, [this] { groupChosen(cbGroup->currentText()); });
     connect(lstItems, &QListWidget::itemClicked, this, &TfmTemplateDesigner::listClicked);
+    connect(lstItems, &QListWidget::currentRowChanged, this, &TfmTemplateDesigner::listRowChanged);
     connect(lstItems, &QListWidget::itemDoubleClicked, this, &TfmTemplateDesigner::listDoubleClicked);
     connect(lstItems, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
@@ -528,6 +558,7 @@ QWidget* TfmTemplateDesigner::buildPropertyPanel()
     auto* breakFields = named(new QWidget(panelProps), "panelBreak");
     auto* breaking = new QHBoxLayout(breakFields);
     breaking->setContentsMargins(0, 0, 0, 0);
+    breaking->addWidget(new QLabel(QStringLiteral("每行汉字:"), breakFields));
     breaking->addWidget(edtBreakNum);
     breaking->addWidget(new QLabel(QStringLiteral("行高:"), breakFields));
     breaking->addWidget(edtLineHeight);
@@ -730,8 +761,7 @@ void TfmTemplateDesigner::setCheckTypeID(int templateId)
 {
     id_ = templateId;
     billType_ = context_.catalogue().loadCheckTypeFirstNameByID(templateId);
-    if (ownHistory_)
-        ownHistory_->clear();
+    history_.clear();
     setStatus(billType_);
 }
 
@@ -747,6 +777,14 @@ void TfmTemplateDesigner::showEvent(QShowEvent* event)
         return;
     }
     loadPaper();
+    // A form larger than the view opens whole, fitted to it.
+    const QSize view = scrollPage->maximumViewportSize();
+    const int fullWidth = pageAreaWidth(sheet_.paperWidth, imgPage->logicalDpiX(), 100);
+    if (fullWidth > view.width() || designScale(sheet_.paperWidth, fullWidth).GetPixByMMCent(sheet_.paperHeight) > view.height()) {
+        const QSignalBlocker block(cbZoom);
+        cbZoom->setCurrentIndex(cbZoom->findData(kFitZoom));
+        zoom_ = kFitZoom;
+    }
     paintAllItems();
     loadItemList();
     updatePanels();
@@ -796,9 +834,19 @@ void TfmTemplateDesigner::loadPaper()
         imgPage->setPicture(templatePicture(context_.db(), context_.getRunPath(), sheet_.imageFile));
 }
 
+bool TfmTemplateDesigner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scrollPage->viewport() && event->type() == QEvent::Resize && zoom_ == kFitZoom && shownOnce_
+        && fittedPageWidth(sheet_.paperWidth, sheet_.paperHeight, scrollPage->maximumViewportSize()) != imgPage->width())
+        paintAllItems();
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfmTemplateDesigner::paintAllItems()
 {
-    const int width = pageAreaWidth(sheet_.paperWidth, imgPage->logicalDpiX(), zoom_);
+    const int width = zoom_ == kFitZoom
+                          ? fittedPageWidth(sheet_.paperWidth, sheet_.paperHeight, scrollPage->maximumViewportSize())
+                          : pageAreaWidth(sheet_.paperWidth, imgPage->logicalDpiX(), zoom_);
     scale_ = designScale(sheet_.paperWidth, width);
     imgPage->setScale(scale_.mmPerPixel);
     imgPage->setFixedSize(width, scale_.GetPixByMMCent(sheet_.paperHeight));
@@ -808,14 +856,19 @@ void TfmTemplateDesigner::paintAllItems()
         return;
     }
     loading_ = true;
+    // An item without a printed size takes the size its screen box has at 100%, the
+    // same whatever zoom the page is seen at.
+    const DesignScale natural =
+        designScale(sheet_.paperWidth, pageAreaWidth(sheet_.paperWidth, imgPage->logicalDpiX(), 100));
     QList<DesignLabel> labels;
-    for (const PrintLayoutItem& item : loadPrintLayoutItems(context_.db(), id_, billType_)) {
-        labels << designLabels(item, scale_);
-        // An item without a printed size takes the size it is drawn at.
-        if (const std::optional<QSize> size = missingPrintSize(item, scale_)) {
+    for (PrintLayoutItem item : loadPrintLayoutItems(context_.db(), id_, billType_)) {
+        if (const std::optional<QSize> size = missingPrintSize(item, natural)) {
             saveItemColumn(context_.db(), id_, item.name, QStringLiteral("CtlW"), QString::number(size->width()));
             saveItemColumn(context_.db(), id_, item.name, QStringLiteral("CtlH"), QString::number(size->height()));
+            item.w = size->width();
+            item.h = size->height();
         }
+        labels << designLabels(item, scale_);
     }
     imgPage->setLabels(labels);
     imgPage->setSelected(selectedItems());
@@ -952,6 +1005,13 @@ void TfmTemplateDesigner::showSelection()
     imgPage->setSelected(selectedItems());
     lstSelected->clear();
     lstSelected->addItems(selection_);
+    // The list's cursor stands on the item chosen elsewhere, so that the keys go on from it.
+    if (selection_.size() == 1) {
+        const QSignalBlocker block(lstItems);
+        for (int i = 0; i < lstItems->count(); ++i)
+            if (upper(entryItem(lstItems->item(i)->text())) == upper(selectedItems().first()))
+                lstItems->setCurrentRow(i);
+    }
     updatePanels();
 }
 
@@ -1029,6 +1089,22 @@ void TfmTemplateDesigner::listClicked(QListWidgetItem* entry)
     labelPressed(entryItem(entry->text()));
 }
 
+void TfmTemplateDesigner::listRowChanged(int row)
+{
+    // Up, Down, Home and End in the list load the entry they reach, like a click on it
+    // that makes it the only selected item.
+    QListWidgetItem* entry = lstItems->item(row);
+    if (!entry || !rbSingle->isChecked())
+        return;
+    const QString item = entryItem(entry->text());
+    if (selection_.size() == 1 && isSelected(item))
+        return;
+    clearSelection();
+    addToSelection(item);
+    loadProperties(item);
+    showSelection();
+}
+
 void TfmTemplateDesigner::listDoubleClicked(QListWidgetItem* entry)
 {
     if (!entry)
@@ -1067,7 +1143,7 @@ bool TfmTemplateDesigner::change(const QString& text, const QList<RowSelection>&
                                  const QString& failurePrefix)
 {
     try {
-        history_->record(text, rows, edit);
+        history_.record(text, rows, edit);
     } catch (const DatabaseError& error) {
         say(failurePrefix + error.text());
         return false;
@@ -1228,7 +1304,7 @@ void TfmTemplateDesigner::updateSampleClick()
     const QString item = selectedItems().first();
     int changed = 0;
     try {
-        history_->record(QStringLiteral("测试数据"),
+        history_.record(QStringLiteral("测试数据"),
                         {{QStringLiteral("NameDict"), QStringLiteral("Id"),
                           QStringLiteral("CheckTypeName=:billType and CtlName=:item"),
                           {{QStringLiteral("billType"), billType_}, {QStringLiteral("item"), item}}}},
@@ -1345,7 +1421,7 @@ void TfmTemplateDesigner::zoomChanged()
 {
     bool ok = false;
     const int zoom = cbZoom->currentData().toInt(&ok);
-    zoom_ = ok && zoom > 0 ? zoom : 100;
+    zoom_ = ok && (zoom > 0 || zoom == kFitZoom) ? zoom : 100;
     paintAllItems();
 }
 

@@ -8,8 +8,6 @@
 #include <QPixmap>
 #include <QSet>
 
-#include <memory>
-
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -30,6 +28,11 @@ namespace slipcraft {
 
 class AppContext;
 class LayoutUndo;
+
+// The zoom chooser of the layout windows: 150, 120, 100, 80 and 50 percent, and
+// "适合窗口" (data kFitZoom), which shows the form whole in its view.
+inline constexpr int kFitZoom = 0;
+QComboBox* zoomChooser(QWidget* parent);
 
 // The paper at scale with the items' labels on it; labels can be pressed and dragged.
 class DesignerPage : public QWidget {
@@ -86,13 +89,13 @@ private:
 };
 
 // The print layout of one template: where and how each item prints, and the paper size.
-// Every change is written at once; Ctrl+Z and Ctrl+Y undo and redo them.
+// Every change is written at once; Ctrl+Z and Ctrl+Y undo and redo the changes made
+// here, and only those.
 class TfmTemplateDesigner : public QDialog {
     Q_OBJECT
 
 public:
-    // With a history of its opener, its steps join the opener's undo and redo.
-    explicit TfmTemplateDesigner(AppContext& context, QWidget* parent = nullptr, LayoutHistory* history = nullptr);
+    explicit TfmTemplateDesigner(AppContext& context, QWidget* parent = nullptr);
     ~TfmTemplateDesigner() override;
 
     void setCheckTypeID(int templateId);
@@ -116,6 +119,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
@@ -146,6 +150,7 @@ private:
     void dragMoved(const QString& item, QPoint topLeft);
     void dragFinished(const QString& item, QPoint topLeft);
     void listClicked(QListWidgetItem* entry);
+    void listRowChanged(int row);
     void listDoubleClicked(QListWidgetItem* entry);
     void groupChosen(const QString& text);
 
@@ -176,12 +181,12 @@ private:
     void setStatus(const QString& text);
 
     AppContext& context_;
-    std::unique_ptr<LayoutHistory> ownHistory_;
-    LayoutHistory* history_;
+    LayoutHistory history_;
     int id_ = 0;
     QString billType_;
     TemplateSheet sheet_;
     DesignScale scale_;
+    // Percent, or kFitZoom: the page as large as the view shows it whole.
     int zoom_ = 100;
     bool loading_ = false;
     bool shownOnce_ = false;

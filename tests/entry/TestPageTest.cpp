@@ -88,3 +88,61 @@ TEST_F(TestPageTest, ReportsWhatStoppedIt)
     db().execute(QStringLiteral("drop table CKControl"));
     EXPECT_TRUE(printTestPage(context, kTemplate, printer).startsWith(QStringLiteral("无法读取模板：")));
 }
+
+// Each amount digit box prints one digit of its own and an item in character cells one
+// character per cell, as many as its box holds: nothing on the page is an item's name
+// run together over its neighbours.
+TEST_F(TestPageTest, DigitBoxesAndCellsPrintOneCharacterEach)
+{
+    constexpr int kCells = 9;
+    addTemplate(kCells, QStringLiteral("定制单"), 0, 0, 0, 2400, 1400);
+    const QStringList positions{QStringLiteral("YY"), QStringLiteral("QW"), QStringLiteral("BW"), QStringLiteral("SW"),
+                                QStringLiteral("WY"), QStringLiteral("QY"), QStringLiteral("BY"), QStringLiteral("SY"),
+                                QStringLiteral("Y"),  QStringLiteral("J"),  QStringLiteral("F")};
+    struct Expected {
+        QString item;
+        QStringList texts;
+    };
+    QList<Expected> expected;
+    const auto box = [&](const QString& name, int x, int y, const QString& sample, const QString& text) {
+        addItem(QStringLiteral("定制单"), name, QStringLiteral("TEXT"), 1, 1, QStringLiteral("金额") + name, sample);
+        addLayout(kCells, {name, x, y, 11});
+        expected.append({name, {text}});
+    };
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        // The figures of 123456789.12, whatever sample a box carries.
+        box(QStringLiteral("zd") + positions[i], 1400 + int(i) * 50, 300, i == 4 ? QStringLiteral("￥") : QString(),
+            QString(QStringLiteral("12345678912")[i]));
+        box(QStringLiteral("cg") + positions[i], 100 + int(i) * 50, 500, {}, QString(QStringLiteral("12345678912")[i]));
+        box(QStringLiteral("zdDX") + positions[i], 1400 + int(i) * 50, 700, {}, QString(QStringLiteral("壹贰叁肆伍陆柒捌玖壹贰")[i]));
+    }
+    const auto cells = [&](const QString& name, int width, const QString& sample, const QStringList& texts) {
+        addItem(QStringLiteral("定制单"), name, QStringLiteral("TEXT"), 1, 1, QStringLiteral("邮政编码"), sample);
+        Layout layout{name, 100, 900, 10};
+        layout.fitParam = QStringLiteral("40");
+        addLayout(kCells, layout);
+        db().execute(QStringLiteral("update CKControl set CtlW=:w where CheckTypeId=:id and CtlName=:n"),
+                     {{QStringLiteral("w"), width}, {QStringLiteral("id"), kCells}, {QStringLiteral("n"), name.toUpper()}});
+        expected.append({name, texts});
+    };
+    cells(QStringLiteral("zdPostA"), 240, {}, {"1", "2", "3", "4", "5", "6"});
+    cells(QStringLiteral("zdPostB"), 130, QStringLiteral("518000"), {"5", "1", "8"});
+    cells(QStringLiteral("zdPostC"), 0, QStringLiteral("518000"), {"5", "1", "8", "0", "0", "0"});
+
+    ASSERT_EQ(printTestPage(context, kCells, printer), QString());
+    const QList<PrintEvent> texts = printer.texts();
+    qsizetype at = 0;
+    for (const Expected& item : expected) {
+        SCOPED_TRACE(item.item.toStdString());
+        for (qsizetype i = 0; i < item.texts.size(); ++i, ++at) {
+            ASSERT_LT(at, texts.size());
+            EXPECT_EQ(texts[at].text, item.texts[i]);
+            // Cells 4 mm apart.
+            if (i > 0)
+                EXPECT_EQ(texts[at].position.x() - texts[at - 1].position.x(),
+                          printerPixels(100 + 40 * i, 600) - printerPixels(100 + 40 * (i - 1), 600));
+        }
+    }
+    EXPECT_EQ(at, texts.size());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}

@@ -14,6 +14,8 @@
 #include "templates/CheckDesign.h"
 #include "templates/TemplateDesigner.h"
 
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
@@ -52,12 +55,20 @@ protected:
                                     "begin select raise(abort, 'disk is full'); end"));
     }
 
+    // At 100%, whatever the view: positions on the page read as the scale rule says.
     std::unique_ptr<TfmTemplateDesigner> openDesigner()
     {
         auto designer = std::make_unique<TfmTemplateDesigner>(context);
         designer->setCheckTypeID(kTemplate);
         designer->show();
+        chooseZoom(*designer, 100);
         return designer;
+    }
+
+    static void chooseZoom(const QWidget& window, int percent)
+    {
+        auto* zoom = child<QComboBox>(window, "cbZoom");
+        zoom->setCurrentIndex(zoom->findData(percent));
     }
 
     static DesignerPage* page(const QWidget& window) { return child<DesignerPage>(window, "imgPage"); }
@@ -295,10 +306,12 @@ protected:
         addItem({QStringLiteral("ZDPIC"), QStringLiteral("图片"), QStringLiteral("IMAGE")});
     }
 
+    // At 100%: the controls stand at their screen boxes.
     std::unique_ptr<TfmCheckDesign> openAdjustment()
     {
         auto window = std::make_unique<TfmCheckDesign>(context, kTemplate);
         window->show();
+        chooseZoom(*window, 100);
         return window;
     }
 };
@@ -471,4 +484,280 @@ TEST_F(DesignFromMainWindowTest, AnEntryFormFollowsItsAdjustment)
     QTest::mouseClick(cheque->findChild<QToolButton*>(QStringLiteral("btDesign")), Qt::LeftButton);
     EXPECT_EQ(seenTemplate, cheque->templateId());
     EXPECT_EQ(payee->pos(), before + QPoint(25, 0));
+}
+
+// ---- Undo from the keyboard, each window with its own history ------------------------
+
+namespace {
+
+// A number typed over a field and stored with Enter, as a user does.
+void typeAndEnter(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(field))
+        box->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void pressUndo(QWidget* focus)
+{
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+}
+
+bool canUndo(const QWidget& window)
+{
+    return child<QAction>(window, "acUndo")->isEnabled();
+}
+
+} // namespace
+
+// Once a field's value is stored, Ctrl+Z undoes it with the cursor still in the field,
+// Ctrl+Y and Ctrl+Shift+Z redo, and the status line says what moved; typing not yet
+// stored is the field's own to take back.
+TEST_F(DesignWindowsTest, UndoAndRedoKeysWorkInsideTheFields)
+{
+    addRow({QStringLiteral("ZDA"), 100, 200, 300, 50});
+    auto designer = openDesigner();
+    designer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(designer.get()));
+    designer->selectItem(QStringLiteral("ZDA"));
+    auto* x = child<QSpinBox>(*designer, "edtCtlX");
+    typeAndEnter(x, QStringLiteral("150"));
+    ASSERT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("150"));
+    ASSERT_EQ(QApplication::focusWidget(), x);
+
+    pressUndo(x);
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("100"));
+    EXPECT_EQ(x->value(), 100);
+    EXPECT_EQ(designer->statusText(), QStringLiteral("已撤销：ZDA 距左 150 → 100"));
+    QTest::keyClick(x, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("150"));
+    EXPECT_EQ(designer->statusText(), QStringLiteral("已重做：ZDA 距左 100 → 150"));
+    pressUndo(x);
+    QTest::keyClick(x, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("150"));
+
+    // Typed, not stored: the first Ctrl+Z takes the typing back, the next the stored value.
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("7"));
+    pressUndo(x);
+    EXPECT_EQ(x->cleanText(), QStringLiteral("150"));
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("150"));
+    pressUndo(x);
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("100"));
+
+    // A text field the same way.
+    auto* initial = child<QLineEdit>(*designer, "edtInitValue");
+    typeAndEnter(initial, QStringLiteral("abc"));
+    ASSERT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("InitValue")), QStringLiteral("abc"));
+    pressUndo(initial);
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("InitValue")), QString());
+    EXPECT_EQ(initial->text(), QString());
+    EXPECT_EQ(designer->statusText(), QStringLiteral("已撤销：ZDA 默认值 abc → 空"));
+}
+
+// The adjustment's fields and keys likewise.
+TEST_F(CheckDesignTest, UndoKeysWorkInsideTheFields)
+{
+    addRow({QStringLiteral("ZDA"), 700, 200, 0, 0, 40, 60, 120, 22});
+    auto window = openAdjustment();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->selectLabel(QStringLiteral("收款人"));
+    auto* x = child<QSpinBox>(*window, "edtCtlX");
+    typeAndEnter(x, QStringLiteral("650"));
+    ASSERT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("650"));
+    pressUndo(x);
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("700"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("已撤销：ZDA 距左 650 → 700"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("650"));
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("已重做：ZDA 距左 700 → 650")))
+        << window->statusText().toStdString();
+}
+
+// Looking at items changes nothing: selecting them, from the list or on the form, makes
+// no step to undo, even for an item whose row is made on the way or read with defaults.
+TEST_F(CheckDesignTest, SelectingItemsMakesNoStep)
+{
+    addRow({QStringLiteral("ZDA"), 100, 200, 0, 0, 40, 60, 120, 22}); // line height 0 shows as 50
+    auto window = openAdjustment();
+    window->selectLabel(QStringLiteral("收款人"));
+    window->selectLabel(QStringLiteral("用途")); // no layout row yet
+    window->selectControl(window->designControl(QStringLiteral("ZDA")));
+    QTest::mouseClick(child<QLabel>(*window, "imgForm"), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(canUndo(*window));
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlLH")), QStringLiteral("0"));
+    EXPECT_NE(stored(QStringLiteral("ZDC"), QStringLiteral("CtlX")), QStringLiteral("missing"));
+
+    auto designer = openDesigner();
+    QTest::mouseClick(page(*designer), Qt::LeftButton, {}, labelCentre(*designer, QStringLiteral("ZDA")));
+    designer->selectItem(QStringLiteral("ZDC"));
+    EXPECT_FALSE(canUndo(*designer));
+}
+
+// Ctrl+Z in the designer never undoes a change of the adjustment it was opened from,
+// nor the adjustment one of the designer's.
+TEST_F(CheckDesignTest, EachWindowUndoesOnlyItsOwnChanges)
+{
+    addRow({QStringLiteral("ZDA"), 100, 200, 300, 50, 40, 60, 120, 22});
+    auto window = openAdjustment();
+    window->selectLabel(QStringLiteral("收款人"));
+    click(*window, "btPrintRight");
+    ASSERT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("110"));
+    bool designerCouldUndo = true;
+    QTimer::singleShot(0, [&] {
+        auto* designer = qobject_cast<TfmTemplateDesigner*>(QApplication::activeModalWidget());
+        ASSERT_NE(designer, nullptr);
+        designerCouldUndo = canUndo(*designer);
+        designer->undo();
+        EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("110"));
+        designer->selectItem(QStringLiteral("ZDA"));
+        designer->findChild<QSpinBox*>(QStringLiteral("edtCtlY"))->setValue(250);
+        designer->close();
+    });
+    window->openDesigner();
+    EXPECT_FALSE(designerCouldUndo);
+    ASSERT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX || ',' || CtlY")), QStringLiteral("110,250"));
+
+    window->undo();
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX || ',' || CtlY")), QStringLiteral("100,250"));
+    EXPECT_FALSE(canUndo(*window));
+}
+
+// ---- The whole form in view; the item list follows the keys ---------------------------
+
+// On a 1366 × 768 screen the designer opens with the whole paper in view, every caption
+// whole; the other zooms stay at hand.
+TEST_F(DesignWindowsTest, DesignerOpensWithTheWholePaperInView)
+{
+    db().execute(QStringLiteral("update ckTypeTable set PWidth=2400, PHeight=1400"));
+    addRow({QStringLiteral("ZDA"), 100, 200, 300, 50});
+    TfmTemplateDesigner designer(context);
+    designer.setCheckTypeID(kTemplate);
+    // What a 1366 × 768 screen leaves a window with its frame.
+    const QSize room(1350, 720);
+    EXPECT_LE(designer.minimumSizeHint().width(), room.width());
+    EXPECT_LE(designer.minimumSizeHint().height(), room.height());
+    designer.resize(room);
+    designer.show();
+
+    auto* zoom = child<QComboBox>(designer, "cbZoom");
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("适合窗口"));
+    const QSize view = child<QScrollArea>(designer, "scrollPage")->viewport()->size();
+    const QSize paper = page(designer)->size();
+    EXPECT_LE(paper.width(), view.width());
+    EXPECT_LE(paper.height(), view.height());
+    EXPECT_TRUE(paper.width() >= view.width() - 1 || paper.height() >= view.height() - 1) << paper.width();
+    EXPECT_EQ(page(designer)->itemLabels(QStringLiteral("ZDA")).value(0).rect.topLeft(),
+              QPoint(designer.GetPixByMMCent(100), designer.GetPixByMMCent(200)));
+
+    designer.selectItem(QStringLiteral("ZDA"));
+    for (const char* name : {"ckBold", "ckItalic", "ckUnderLine", "ckBreak", "ckCells"}) {
+        auto* box = child<QCheckBox>(designer, name);
+        EXPECT_GE(box->width(), box->sizeHint().width()) << name;
+    }
+
+    zoom->setCurrentIndex(zoom->findData(100));
+    EXPECT_EQ(page(designer)->width(), pageAreaWidth(2400, 96, 100));
+    // Fitted again, the page follows the window.
+    zoom->setCurrentIndex(zoom->findData(kFitZoom));
+    designer.resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_LE(page(designer)->width(), child<QScrollArea>(designer, "scrollPage")->viewport()->width());
+    EXPECT_LE(page(designer)->height(), child<QScrollArea>(designer, "scrollPage")->viewport()->height());
+}
+
+// Up, Down, Home and End in the item list load the item they reach; a click on the
+// page moves the list's cursor to the item, and none of it is a step to undo.
+TEST_F(DesignWindowsTest, ListKeysLoadTheItemTheyReach)
+{
+    addRow({QStringLiteral("ZDA"), 100, 200, 300, 50});
+    addRow({QStringLiteral("ZDB"), 500, 300, 300, 50});
+    addRow({QStringLiteral("ZDC"), 700, 400, 300, 50});
+    auto designer = openDesigner();
+    designer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(designer.get()));
+    auto* list = child<QListWidget>(*designer, "lstItems");
+    auto* x = child<QSpinBox>(*designer, "edtCtlX");
+    list->setFocus();
+    const struct {
+        Qt::Key key;
+        const char* item;
+        int x;
+    } moves[] = {{Qt::Key_Home, "ZDA", 100}, {Qt::Key_Down, "ZDB", 500}, {Qt::Key_End, "ZDC", 700}, {Qt::Key_Up, "ZDB", 500}};
+    for (const auto& move : moves) {
+        QTest::keyClick(list, move.key);
+        EXPECT_EQ(designer->selectedItems(), QStringList{QString::fromLatin1(move.item)}) << move.item;
+        EXPECT_EQ(x->value(), move.x) << move.item;
+    }
+    QTest::mouseClick(page(*designer), Qt::LeftButton, {}, labelCentre(*designer, QStringLiteral("ZDA")));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_FALSE(canUndo(*designer));
+}
+
+TEST_F(CheckDesignTest, ListKeysLoadTheItemTheyReach)
+{
+    addRow({QStringLiteral("ZDA"), 100, 200, 0, 0, 40, 60, 120, 22});
+    addRow({QStringLiteral("ZDB"), 300, 200, 0, 0, 40, 100, 120, 22});
+    auto window = openAdjustment();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* list = child<QListWidget>(*window, "lstItems");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(window->selectedItem(), QStringLiteral("ZDA"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(window->selectedItem(), QStringLiteral("ZDB"));
+    EXPECT_EQ(child<QSpinBox>(*window, "edtCtlX")->value(), 300);
+    EXPECT_EQ(window->statusText(), QStringLiteral("当前调整:金额  ZDB"));
+    EXPECT_FALSE(canUndo(*window));
+}
+
+// A form larger than the view opens fitted to it, its boxes zoomed with it, while the
+// fields and the rows keep the form's own pixels; a smaller one opens at 100%.
+TEST_F(CheckDesignTest, OpensWithTheWholeFormInView)
+{
+    db().execute(QStringLiteral("update ckTypeTable set TWidth=1200, THeight=900"));
+    addRow({QStringLiteral("ZDA"), 100, 200, 0, 0, 400, 300, 120, 22});
+    TfmCheckDesign window(context, kTemplate);
+    const QSize room(1350, 720);
+    EXPECT_LE(window.minimumSizeHint().width(), room.width());
+    EXPECT_LE(window.minimumSizeHint().height(), room.height());
+    window.resize(room);
+    window.show();
+
+    auto* zoom = child<QComboBox>(window, "cbZoom");
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("适合窗口"));
+    auto* form = child<QLabel>(window, "imgForm");
+    const QSize view = child<QScrollArea>(window, "scrollPicture")->viewport()->size();
+    EXPECT_LE(form->width(), view.width());
+    EXPECT_LE(form->height(), view.height());
+    const double scale = form->width() / 1200.0;
+    ASSERT_LT(scale, 1.0);
+    QWidget* a = window.designControl(QStringLiteral("ZDA"));
+    EXPECT_NEAR(a->x(), 400 * scale, 1);
+    EXPECT_NEAR(a->width(), 120 * scale, 1);
+
+    // Dragged by 30 pixels on the screen, the box moves 30 ÷ zoom on the form.
+    QTest::mousePress(a, Qt::LeftButton, {}, QPoint(2, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(32, 2), a->mapToGlobal(QPointF(32, 2)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(a, &move);
+    QTest::mouseRelease(a, Qt::LeftButton, {}, QPoint(32, 2));
+    EXPECT_NEAR(stored(QStringLiteral("ZDA"), QStringLiteral("SrcX")).toInt(), 400 + 30 / scale, 1);
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("SrcY")), QStringLiteral("300"));
+
+    child<QSpinBox>(window, "edtSrcX")->setValue(450);
+    zoom->setCurrentIndex(zoom->findData(100));
+    EXPECT_EQ(form->size(), QSize(1200, 900));
+    EXPECT_EQ(a->geometry(), QRect(450, 300, 120, 22));
+
+    db().execute(QStringLiteral("update ckTypeTable set TWidth=400, THeight=300"));
+    TfmCheckDesign small(context, kTemplate);
+    small.resize(room);
+    small.show();
+    EXPECT_EQ(child<QComboBox>(small, "cbZoom")->currentData().toInt(), 100);
+    EXPECT_EQ(child<QLabel>(small, "imgForm")->size(), QSize(400, 300));
 }

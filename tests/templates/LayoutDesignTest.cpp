@@ -226,6 +226,24 @@ TEST_F(LayoutDesignTest, AdjustmentSettingsCreateUpdateOrLeaveTheRow)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from CKControl")).toInt(), 1);
 }
 
+// Given the fields as they were shown, a save writes only what changed since: the
+// defaults the fields show for a row's empty columns stay out of the row.
+TEST_F(LayoutDesignTest, SavingWritesOnlyTheFieldsChangedSinceShown)
+{
+    addRow({QStringLiteral("ZDA"), 100, 200}); // line height 0 shows as 50
+    const std::optional<ItemSettings> shown = loadItemSettings(db(), kTemplate, QStringLiteral("ZDA"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->lineHeight, 50);
+    EXPECT_EQ(saveItemSettings(db(), kTemplate, QStringLiteral("ZDA"), {}, *shown, &*shown), SettingsSave::Unchanged);
+    ItemSettings moved = *shown;
+    moved.x = 130;
+    EXPECT_EQ(saveItemSettings(db(), kTemplate, QStringLiteral("ZDA"), {}, moved, &*shown), SettingsSave::Updated);
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX || '/' || CtlLH")), QStringLiteral("130/0"));
+    // Without them every field is written.
+    EXPECT_EQ(saveItemSettings(db(), kTemplate, QStringLiteral("ZDA"), {}, moved), SettingsSave::Updated);
+    EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX || '/' || CtlLH")), QStringLiteral("130/50"));
+}
+
 TEST_F(LayoutDesignTest, FreeTickTitlesAreCleaned)
 {
     struct Case {
@@ -307,4 +325,72 @@ TEST_F(LayoutDesignTest, HistoryUndoesAndRedoesRowChanges)
                  DatabaseError);
     EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlX")), QStringLiteral("150"));
     EXPECT_EQ(history.undoText(), QStringLiteral("again"));
+}
+
+// The status line after an undo or redo names each changed row's item and field, with
+// the value the move leaves behind after the arrow.
+TEST_F(LayoutDesignTest, AnUndoOrRedoSaysWhatItChanges)
+{
+    addRow({QStringLiteral("ZDOUTCOMP"), 650, 40});
+    addRow({QStringLiteral("ZDA"), 100, 40});
+    const QHash<QString, QString> captions{{QStringLiteral("CtlX"), QStringLiteral("距左")},
+                                           {QStringLiteral("CtlY"), QStringLiteral("距顶")},
+                                           {QStringLiteral("PWidth"), QStringLiteral("宽度")}};
+    LayoutHistory history(db());
+    const auto describeUndo = [&] { return describeChanges(history.undoChanges(), captions); };
+    const auto describeRedo = [&] { return describeChanges(history.redoChanges(), captions); };
+    EXPECT_EQ(describeUndo(), QString());
+
+    history.record(QStringLiteral("x"), {templateItemRows(kTemplate, {QStringLiteral("ZDOUTCOMP")})}, [&] {
+        saveItemColumn(db(), kTemplate, QStringLiteral("ZDOUTCOMP"), QStringLiteral("CtlX"), QStringLiteral("700"));
+    });
+    EXPECT_EQ(describeUndo(), QStringLiteral("ZDOUTCOMP 距左 700 → 650"));
+    history.undo();
+    EXPECT_EQ(describeRedo(), QStringLiteral("ZDOUTCOMP 距左 650 → 700"));
+    history.redo();
+
+    // Several columns of one row; a column without caption by its name; no value reads
+    // "空", and a change that reads the same (no value to an empty one) is left out.
+    history.record(QStringLiteral("xy"), {templateItemRows(kTemplate, {QStringLiteral("ZDA")})}, [&] {
+        db().execute(QStringLiteral("update CKControl set CtlX=110, CtlY=30, BreakNum='', FitParam='40' "
+                                    "where CtlName='ZDA'"));
+    });
+    EXPECT_EQ(describeUndo(), QStringLiteral("ZDA 距左 110 → 100，距顶 30 → 40，FitParam 40 → 空"));
+
+    // A row made by the change goes again; the template row is named by its template.
+    ItemSettings created;
+    history.record(QStringLiteral("create"), {templateItemRows(kTemplate, {QStringLiteral("ZDB")})}, [&] {
+        saveItemSettings(db(), kTemplate, QStringLiteral("ZDB"), QStringLiteral("乙"), created);
+    });
+    EXPECT_EQ(describeUndo(), QStringLiteral("ZDB 删除设置"));
+    history.undo();
+    EXPECT_EQ(describeRedo(), QStringLiteral("ZDB 添加设置"));
+    history.redo();
+    history.record(QStringLiteral("paper"), {templateRow(kTemplate)}, [&] { savePaperSize(db(), kTemplate, 21, 10); });
+    EXPECT_EQ(describeUndo(), QStringLiteral("支票（测试） 宽度 2100 → 2000"));
+
+    // Many rows: the first three, then how many there are.
+    for (const char* name : {"ZDC", "ZDD"})
+        addRow({QString::fromLatin1(name), 10, 10});
+    const QStringList four{QStringLiteral("ZDOUTCOMP"), QStringLiteral("ZDA"), QStringLiteral("ZDC"), QStringLiteral("ZDD")};
+    history.record(QStringLiteral("move"), {templateItemRows(kTemplate, four)},
+                   [&] { moveItems(db(), kTemplate, four, QStringLiteral("CtlY"), 5); });
+    EXPECT_TRUE(describeUndo().endsWith(QStringLiteral("ZDC 距顶 15 → 10 等4项"))) << describeUndo().toStdString();
+}
+
+// The page or picture fitted to a view keeps its proportions and stays inside it.
+TEST_F(LayoutDesignTest, FittingToAViewKeepsTheWholeFormInIt)
+{
+    // 240 × 80 mm in 900 × 600 pixels: the width decides.
+    const int width = fittedPageWidth(2400, 800, QSize(900, 600));
+    EXPECT_EQ(width, 900);
+    EXPECT_EQ(designScale(2400, width).GetPixByMMCent(800), 300);
+    // 210 × 297 mm in the same view: the height decides.
+    const int upright = fittedPageWidth(2100, 2970, QSize(900, 600));
+    EXPECT_LE(designScale(2100, upright).GetPixByMMCent(2970), 600);
+    EXPECT_GE(designScale(2100, upright + 1).GetPixByMMCent(2970), 600);
+
+    EXPECT_DOUBLE_EQ(fittedZoom(QSize(960, 320), QSize(480, 400)), 0.5);
+    EXPECT_DOUBLE_EQ(fittedZoom(QSize(630, 891), QSize(315, 800)), 0.5);
+    EXPECT_DOUBLE_EQ(fittedZoom(QSize(0, 0), QSize(800, 600)), 1.0);
 }
