@@ -67,7 +67,7 @@ QString valueText(const QJsonValue& value)
 } // namespace
 
 PrintFromValuesResult printBillFromValues(AppContext& context, const QString& billType, const QString& templateName,
-                                          const QJsonObject& values, Printer& printer, bool save, int copies)
+                                          const QJsonObject& values, Printer& printer, bool save, int copies, bool strict)
 {
     PrintFromValuesResult result;
     result.badInput = true;
@@ -206,10 +206,20 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
 
     SinglePrinterService service(printer);
     PrintServiceSwap swap(context, &service);
+    if (strict) {
+        // The same print, caught, says first whether the bill reads right on paper.
+        const PreviewPages pages = form->previewPages();
+        result.warnings = pages.warnings;
+        if (!result.warnings.isEmpty()) {
+            result.badInput = true;
+            return result;
+        }
+    }
     if (!form->printBill(copies)) {
         result.badInput = false;
         return result;
     }
+    result.warnings = form->printWarnings();
     if (save) {
         form->session().announce = false;
         if (!form->saveBill()) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "entry/PrintRenderer.h"
+
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 namespace slipcraft {
@@ -18,6 +21,8 @@ struct PrintFromValuesResult {
     QString error;
     // 流水号 of the stored bill; -1 without save.
     int serial = -1;
+    // What will not read right on paper; with strict, these refused the bill.
+    QList<PrintWarning> warnings;
 };
 
 // Prints one bill from values given by other software: the entry form is filled off
@@ -28,7 +33,10 @@ struct PrintFromValuesResult {
 // checked before anything is printed or saved. The bill is printed in one job of the
 // given number of copies and saved once.
 // Keys besides the items: "SelDate" / "出票日期" (yyyy-MM-dd), "cfgMoneyType" / "币种".
+// With strict, a bill whose print would not read right (an item beyond its box or the
+// paper, a digit without its box) is refused before anything is printed or saved.
 PrintFromValuesResult printBillFromValues(AppContext& context, const QString& billType, const QString& templateName,
-                                          const QJsonObject& values, Printer& printer, bool save, int copies = 1);
+                                          const QJsonObject& values, Printer& printer, bool save, int copies = 1,
+                                          bool strict = false);
 
 } // namespace slipcraft

@@ -1,6 +1,8 @@
 #include "records/BatchPrint.h"
 
 #include "entry/BillForm.h"
+#include "entry/PrintJob.h"
+#include "platform/printing/PreviewPrinter.h"
 #include "platform/IniFile.h"
 #include "shell/AppContext.h"
 #include "shell/StartUp.h"
@@ -82,6 +84,25 @@ BatchPrintResult printWithProgress(AppContext& context, QWidget* parent, const Q
     if (result.outcome == BatchPrintResult::Outcome::Stopped || result.outcome == BatchPrintResult::Outcome::Failed)
         context.printReady = false;
     return result;
+}
+
+bool previewBatch(AppContext& context, QWidget* parent, TfmBillForm& form, const QString& title, int count,
+                  const std::function<BatchPrintResult(const std::function<bool(int)>&)>& print,
+                  const std::function<bool(int)>& printOne)
+{
+    PreviewPages pages;
+    {
+        const PreviewCapture capture(context);
+        const BatchPrintResult caught =
+            printWithProgress(context, parent, title, QStringLiteral("正在准备预览……"), count, print);
+        if (caught.outcome != BatchPrintResult::Outcome::Printed)
+            return false;
+        pages = PreviewPages::from(capture.printer(), form.printWarnings());
+    }
+    TfrmPagePreview preview(pages, form.formPicture(), parent);
+    preview.printPage = printOne;
+    preview.exec();
+    return true;
 }
 
 void openPaperHelp(AppContext& context)

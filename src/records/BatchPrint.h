@@ -31,6 +31,13 @@ BatchPrintResult printWithProgress(AppContext& context, QWidget* parent, const Q
                                    int count,
                                    const std::function<BatchPrintResult(const std::function<bool(int)>& keepGoing)>& print);
 
+// "预览": the pages a batch job would print, caught under a progress dialog (the same
+// print as printWithProgress runs), then shown page by page over the form picture;
+// printOne(i) prints the i-th bill alone from there. False when nothing could be caught.
+bool previewBatch(AppContext& context, QWidget* parent, TfmBillForm& form, const QString& title, int count,
+                  const std::function<BatchPrintResult(const std::function<bool(int)>& keepGoing)>& print,
+                  const std::function<bool(int i)>& printOne);
+
 // Opens the maker's page on setting up paper for batch printing.
 void openPaperHelp(AppContext& context);
 

@@ -250,6 +250,9 @@ void TfrmMutiPrint::buildControls()
     btSelectFirst = commandButton(this, QStringLiteral("选中前 N 条"), "btSelectFirst");
     btRewrite = commandButton(this, QStringLiteral("批量填充列"), "btRewrite");
     btExport = commandButton(this, QStringLiteral("导出到Excel(列出)"), "btExport");
+    btPagePreview = commandButton(this, QStringLiteral("预览打印效果(&V)"), "btPagePreview",
+                                  QStringLiteral("一张一张看列出的快递单打印出来的样子"));
+    btPagePreview->setEnabled(false);
     btPrint = commandButton(this, QStringLiteral("3.【开始】批量打印列出条目"), "btPrint");
     QFont bold = btPrint->font();
     bold.setBold(true);
@@ -313,6 +316,7 @@ void TfrmMutiPrint::buildControls()
     for (QPushButton* command : {btDeleteSelected, btDeleteListed, btClearAll, btSelectFirst, btRewrite, btExport})
         commands->addWidget(command);
     commands->addStretch();
+    commands->addWidget(btPagePreview);
     commands->addWidget(btPrint);
 
     auto* status = new QStatusBar(this);
@@ -362,6 +366,7 @@ void TfrmMutiPrint::buildControls()
     connect(btExport, &QPushButton::clicked, this,
             [this] { ExportGrid2Excel(context_, DBGrid1, QStringLiteral("批量打印导出Excel")); });
     connect(btPrint, &QPushButton::clicked, this, &TfrmMutiPrint::printListed);
+    connect(btPagePreview, &QPushButton::clicked, this, &TfrmMutiPrint::previewPages);
     connect(DBGrid1, &QTableView::customContextMenuRequested, this, &TfrmMutiPrint::showGridMenu);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMutiPrint::updateCounts);
     connect(mnPrintAll, &QAction::triggered, this, &TfrmMutiPrint::printListed);
@@ -472,6 +477,7 @@ void TfrmMutiPrint::reload()
     if (listedRows_ > 0)
         DBGrid1->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
     btPrint->setEnabled(listedRows_ > 0);
+    btPagePreview->setEnabled(listedRows_ > 0);
     updateCounts();
 }
 
@@ -549,6 +555,25 @@ BatchPrintResult TfrmMutiPrint::printRows(const QList<int>& rows)
     DBGrid1->setEnabled(true);
     btPrint->setEnabled(listedRows_ > 0);
     return result;
+}
+
+bool TfrmMutiPrint::previewPages()
+{
+    if (!waybill_ || listedRows_ == 0)
+        return false;
+    while (model_->canFetchMore())
+        model_->fetchMore();
+    QList<int> rows;
+    for (int row = 0; row < model_->rowCount(); ++row)
+        rows << row;
+    const QList<qint64> ids = idsOfRows(rows);
+    const QSet<QString> shown = shownColumns();
+    return previewBatch(
+        context_, this, *waybill_, kWindowCaption, int(ids.size()),
+        [&](const std::function<bool(int)>& keepGoing) {
+            return printReceivers(*waybill_, context_, ids, shown, keepGoing);
+        },
+        [this, rows](int i) { return printRows({rows.value(i)}).outcome == BatchPrintResult::Outcome::Printed; });
 }
 
 BatchPrintResult TfrmMutiPrint::printListed()

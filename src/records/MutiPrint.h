@@ -71,6 +71,9 @@ public:
     BatchPrintResult printSelected();
     // "【预览】第1个": the current row goes to the form, which is then seen.
     void preview();
+    // "预览打印效果": every listed row's page as the job would print it; false when none
+    // could be caught.
+    bool previewPages();
 
     // The column rewrite panel: open, and "应用修改" with the target and three parts.
     void openRewritePanel();
@@ -133,6 +136,7 @@ private:
     QPushButton* btRewrite;
     QPushButton* btExport;
     QPushButton* btPrint;
+    QPushButton* btPagePreview;
     QLabel* lbStatus;
     ColumnRewritePanel* panelRewrite;
     QMenu* PopupMenu1;

@@ -147,6 +147,9 @@ void TfrmMutiPrintCDHP::buildControls()
     btExport = commandButton(this, QStringLiteral("导出到Excel.."), "btExport", QStringLiteral("导出为Excel备份"));
     btPrintSelected = commandButton(this, QStringLiteral("打印打选中记录"), "btPrintSelected", QStringLiteral("仅打印选中的记录"));
     btPrintAll = commandButton(this, QStringLiteral("批量打印所有记录"), "btPrintAll", QStringLiteral("通常是从打印机后面放入"));
+    btPagePreview = commandButton(this, QStringLiteral("预览打印效果(&V)"), "btPagePreview",
+                                  QStringLiteral("一张一张看列出的承兑汇票打印出来的样子"));
+    btPagePreview->setEnabled(false);
     QFont bold = btPrintAll->font();
     bold.setBold(true);
     btPrintAll->setFont(bold);
@@ -193,6 +196,7 @@ void TfrmMutiPrintCDHP::buildControls()
 
     auto* printing = new QHBoxLayout;
     printing->addStretch();
+    printing->addWidget(btPagePreview);
     printing->addWidget(btPrintSelected);
     printing->addWidget(btPrintAll);
 
@@ -242,6 +246,7 @@ void TfrmMutiPrintCDHP::buildControls()
     connect(btExport, &QPushButton::clicked, this,
             [this] { ExportGrid2Excel(context_, DBGrid1, QStringLiteral("批量打印导出")); });
     connect(btPrintAll, &QPushButton::clicked, this, &TfrmMutiPrintCDHP::printListed);
+    connect(btPagePreview, &QPushButton::clicked, this, &TfrmMutiPrintCDHP::previewPages);
     connect(btPrintSelected, &QPushButton::clicked, this, &TfrmMutiPrintCDHP::printSelectedClick);
     connect(mnPrintAll, &QAction::triggered, this, &TfrmMutiPrintCDHP::printListed);
     connect(mnPrintSelected, &QAction::triggered, this, &TfrmMutiPrintCDHP::printSelected);
@@ -308,6 +313,7 @@ void TfrmMutiPrintCDHP::reload()
         DBGrid1->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
     edtSelectCount->setText(QString::number(listedRows_));
     btPrintAll->setEnabled(listedRows_ > 0);
+    btPagePreview->setEnabled(listedRows_ > 0);
 }
 
 TfmCheckCDHP* TfrmMutiPrintCDHP::printingForm()
@@ -322,19 +328,16 @@ TfmCheckCDHP* TfrmMutiPrintCDHP::printingForm()
 void TfrmMutiPrintCDHP::setPrinting(bool printing)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{DBGrid1, btPrintAll, btPrintSelected, btClearAll,
-                                                            btDeleteListed, btDeleteSelected})
+                                                            btDeleteListed, btDeleteSelected, btPagePreview})
         control->setEnabled(!printing);
-    if (!printing)
+    if (!printing) {
         btPrintAll->setEnabled(listedRows_ > 0);
+        btPagePreview->setEnabled(listedRows_ > 0);
+    }
 }
 
-BatchPrintResult TfrmMutiPrintCDHP::printIds(const QList<qint64>& ids)
+std::optional<QList<QHash<QString, QString>>> TfrmMutiPrintCDHP::checkedDrafts(const QList<qint64>& ids)
 {
-    if (ids.isEmpty())
-        return {};
-    TfmCheckCDHP* form = printingForm();
-    if (!form)
-        return {};
     // Every draft is read and checked first: a fault found halfway would spoil the job.
     QList<QHash<QString, QString>> rows;
     QStringList problems;
@@ -349,7 +352,7 @@ BatchPrintResult TfrmMutiPrintCDHP::printIds(const QList<qint64>& ids)
         }
     } catch (const DatabaseError& error) {
         context_.messages().show(error.text());
-        return {};
+        return std::nullopt;
     }
     if (!problems.isEmpty()) {
         QString text = QStringLiteral("以下批打条目的数据有误，请修改后再打印：\r\n")
@@ -357,8 +360,22 @@ BatchPrintResult TfrmMutiPrintCDHP::printIds(const QList<qint64>& ids)
         if (problems.size() > kProblemsShown)
             text += QStringLiteral("\r\n……共%1条").arg(problems.size());
         context_.messages().show(text);
-        return {};
+        return std::nullopt;
     }
+    return rows;
+}
+
+BatchPrintResult TfrmMutiPrintCDHP::printIds(const QList<qint64>& ids)
+{
+    if (ids.isEmpty())
+        return {};
+    TfmCheckCDHP* form = printingForm();
+    if (!form)
+        return {};
+    const std::optional<QList<QHash<QString, QString>>> checked = checkedDrafts(ids);
+    if (!checked)
+        return {};
+    const QList<QHash<QString, QString>>& rows = *checked;
     setPrinting(true);
     const BatchPrintResult result =
         printWithProgress(context_, this, kWindowCaption, QStringLiteral("正在批量打印承兑汇票……"), int(rows.size()),
@@ -383,14 +400,37 @@ BatchPrintResult TfrmMutiPrintCDHP::printIds(const QList<qint64>& ids)
     return result;
 }
 
-BatchPrintResult TfrmMutiPrintCDHP::printListed()
+QList<qint64> TfrmMutiPrintCDHP::listedIds()
 {
     while (model_->canFetchMore())
         model_->fetchMore();
     QList<qint64> ids;
     for (int row = 0; row < model_->rowCount(); ++row)
         ids << model_->idAt(row);
-    return printIds(ids);
+    return ids;
+}
+
+BatchPrintResult TfrmMutiPrintCDHP::printListed()
+{
+    return printIds(listedIds());
+}
+
+bool TfrmMutiPrintCDHP::previewPages()
+{
+    const QList<qint64> ids = listedIds();
+    TfmCheckCDHP* form = ids.isEmpty() ? nullptr : printingForm();
+    if (!form)
+        return false;
+    const std::optional<QList<QHash<QString, QString>>> rows = checkedDrafts(ids);
+    if (!rows)
+        return false;
+    setPrinting(true);
+    const bool shown = previewBatch(
+        context_, this, *form, kWindowCaption, int(rows->size()),
+        [&](const std::function<bool(int)>& keepGoing) { return printDrafts(*form, context_, *rows, keepGoing); },
+        [this, ids](int i) { return printIds({ids.value(i)}).outcome == BatchPrintResult::Outcome::Printed; });
+    setPrinting(false);
+    return shown;
 }
 
 void TfrmMutiPrintCDHP::printSelectedClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "records/BatchPrint.h"
 #include "records/MutiPrintCDHPLogic.h"
 
@@ -57,6 +59,9 @@ public:
     // "批量打印所有记录", "批量打印选中": the outcome of the job.
     BatchPrintResult printListed();
     BatchPrintResult printSelected();
+    // "预览打印效果": every listed draft's page as the job would print it; false when none
+    // could be caught.
+    bool previewPages();
     // "登记票据编号" with the answer given: the selected drafts (or the current one).
     void recordNumbers(const QString& answer);
     // "清空系统所有": both questions, then the batch is emptied.
@@ -83,6 +88,9 @@ private:
     // The form to print on, opened again when it was closed; null after saying so.
     TfmCheckCDHP* printingForm();
     BatchPrintResult printIds(const QList<qint64>& ids);
+    // The drafts read and checked; nothing (after saying which are wrong) when any is.
+    std::optional<QList<QHash<QString, QString>>> checkedDrafts(const QList<qint64>& ids);
+    QList<qint64> listedIds();
     QList<qint64> selectedIds();
     qint64 currentId() const;
     void recordNumbersClick();
@@ -122,6 +130,7 @@ private:
     QPushButton* btExport;
     QPushButton* btPrintSelected;
     QPushButton* btPrintAll;
+    QPushButton* btPagePreview;
     QLabel* lbStatus;
     ColumnRewritePanel* panelRewrite;
     QMenu* PopupMenu1;

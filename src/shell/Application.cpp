@@ -212,7 +212,10 @@ int printBillCommand(int argc, char** argv, const CommandLine& commandLine)
     return runPrintingCommand(argc, argv, commandLine, options.printer, options.outputFile,
                               [&](AppContext& context, Printer& printer, const std::function<QString()>& writtenFile) {
         const PrintFromValuesResult result = printBillFromValues(context, options.billType, options.templateName,
-                                                                 document.object(), printer, options.save, options.copies);
+                                                                 document.object(), printer, options.save, options.copies,
+                                                                 options.strict);
+        for (const PrintWarning& warning : result.warnings)
+            printLine(stderr, QStringLiteral("警告：") + warning.message());
         if (!result.ok) {
             if (!result.error.isEmpty())
                 printLine(stderr, result.error);

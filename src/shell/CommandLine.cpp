@@ -160,11 +160,15 @@ PrintOptions parsePrintOptions(const QStringList& arguments)
 {
     PrintOptions options;
     const QString usage = QStringLiteral("用法: slipcraft print --bill-type 票据类型 [--template 模板名] --values 文件.json "
-                                         "[--printer 打印机 | --output 文件.pdf] [--copies 份数] [--save]");
+                                         "[--printer 打印机 | --output 文件.pdf] [--copies 份数] [--save] [--strict]");
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& option = arguments.at(i);
         if (option == QLatin1String("--save")) {
             options.save = true;
+            continue;
+        }
+        if (option == QLatin1String("--strict")) {
+            options.strict = true;
             continue;
         }
         QString copies;

@@ -31,6 +31,7 @@ struct TestPageOptions {
 TestPageOptions parseTestPageOptions(const QStringList& arguments);
 
 // print --bill-type TYPE [--template NAME] --values FILE.json [--printer NAME | --output FILE.pdf] [--copies N] [--save]
+//       [--strict]
 struct PrintOptions {
     static constexpr int kMostCopies = 99;
 
@@ -41,6 +42,8 @@ struct PrintOptions {
     QString outputFile;
     int copies = 1; // 1 to kMostCopies
     bool save = false;
+    // What would not read right on paper refuses the bill instead of being reported.
+    bool strict = false;
     QString error; // a one-line message when the options are wrong
 };
 PrintOptions parsePrintOptions(const QStringList& arguments);

@@ -72,6 +72,8 @@ struct Layout {
     int needPrint = 1;
     QString type;
     QString caption;
+    int width = 0; // the printed box, 0.1 mm
+    int height = 0;
 };
 
 // A fresh run path with a seeded database, the messages the logic shows, and helpers
@@ -116,16 +118,18 @@ protected:
     void addLayout(int templateId, const Layout& l)
     {
         db().execute(
-            QStringLiteral("insert into CKControl (CheckTypeId, CtlName, CtlCName, CtlType, CtlX, CtlY, CtlLH, NeedPrint, "
-                           "NeedShow, CtlFontName, CtlFontSize, CtlFontColor, Bold, Italic, UnderLine, BreakNum, "
-                           "BreakFontSize, FitParam, ShowOrd) values (:id, :name, :caption, :type, :x, :y, :lh, :np, :np, "
-                           ":font, :size, :color, :bold, :italic, :underline, :bn, :bfs, :fit, 0)"),
+            QStringLiteral("insert into CKControl (CheckTypeId, CtlName, CtlCName, CtlType, CtlX, CtlY, CtlW, CtlH, CtlLH, "
+                           "NeedPrint, NeedShow, CtlFontName, CtlFontSize, CtlFontColor, Bold, Italic, UnderLine, BreakNum, "
+                           "BreakFontSize, FitParam, ShowOrd) values (:id, :name, :caption, :type, :x, :y, :w, :h, :lh, :np, "
+                           ":np, :font, :size, :color, :bold, :italic, :underline, :bn, :bfs, :fit, 0)"),
             {{QStringLiteral("id"), templateId},
              {QStringLiteral("name"), l.name.toUpper()},
              {QStringLiteral("caption"), l.caption},
              {QStringLiteral("type"), l.type},
              {QStringLiteral("x"), l.x},
              {QStringLiteral("y"), l.y},
+             {QStringLiteral("w"), l.width},
+             {QStringLiteral("h"), l.height},
              {QStringLiteral("lh"), l.lineHeight},
              {QStringLiteral("np"), l.needPrint},
              {QStringLiteral("font"), l.fontName},

@@ -1,8 +1,10 @@
 #include "PdfReader.h"
 #include "RecordingMessages.h"
 #include "TempHome.h"
+#include "WhenShown.h"
 
 #include "entry/FormControls.h"
+#include "entry/PagePreview.h"
 #include "entry/PrintRenderer.h"
 #include "entry/bills/CheckKDD.h"
 #include "entry/bills/CheckKDDLogic.h"
@@ -22,11 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace slipcraft;
 
@@ -317,6 +321,41 @@ TEST_F(BatchWindowTest, PrintsEveryListedReceiverOnAPageOfOneJob)
     EXPECT_EQ(stopped.outcome, BatchPrintResult::Outcome::Stopped);
     EXPECT_EQ(stopped.pages, 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("stopped.pdf"))));
+}
+
+// The preview pages through the listed receivers, each page the job's own, and prints
+// the page shown alone; nothing reaches the printer until then.
+TEST_F(BatchWindowTest, PreviewPagesThroughTheListAndPrintsThePageShown)
+{
+    const QStringList contacts = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")};
+    for (const QString& contact : contacts)
+        add({QStringLiteral("收件公司"), contact, QStringLiteral("文三路1号"), QStringLiteral("浙江省"), QStringLiteral("杭州市")});
+    RecordingPrinter printer;
+    SinglePrinterService service(printer);
+    context.setPrintService(&service);
+    TfrmMutiPrint window(context, waybill.get());
+    window.show();
+    ASSERT_EQ(window.listedRows(), 3);
+
+    QStringList onPages;
+    WhenShown<TfrmPagePreview> preview([&](TfrmPagePreview& shown) {
+        EXPECT_EQ(shown.lbPage->text(), QStringLiteral("第 1 / 3 张"));
+        QTest::mouseClick(shown.btNext, Qt::LeftButton);
+        EXPECT_EQ(shown.currentPage(), 1);
+        EXPECT_TRUE(printer.events.isEmpty());
+        QTest::mouseClick(shown.btPrintPage, Qt::LeftButton);
+        for (const PrintEvent& e : printer.texts())
+            onPages << e.text;
+    });
+    EXPECT_TRUE(window.previewPages());
+    EXPECT_TRUE(preview.shown);
+    // Only the second receiver was printed, on a job of one page.
+    EXPECT_TRUE(onPages.contains(contacts[1])) << onPages.join('|').toStdString();
+    EXPECT_FALSE(onPages.contains(contacts[0]));
+    EXPECT_FALSE(onPages.contains(contacts[2]));
+    EXPECT_EQ(std::count_if(printer.events.begin(), printer.events.end(),
+                            [](const PrintEvent& e) { return e.kind == PrintEvent::Kind::NewPage; }),
+              0);
 }
 
 // Where a receiver's row leaves a parcel value empty, the value typed on the form is

@@ -230,6 +230,40 @@ TEST_F(ProgramTest, PrintServesEveryBillType)
     EXPECT_TRUE(unknown.out.isEmpty());
 }
 
+// What will not read right on paper is a warning line on standard error; with --strict it
+// refuses the bill: exit 2, no page and no stored bill.
+TEST_F(ProgramTest, PrintWarnsOfTextBeyondItsBoxAndStrictRefusesIt)
+{
+    QFile values(home.filePath(QStringLiteral("long.json")));
+    ASSERT_TRUE(values.open(QIODevice::WriteOnly));
+    values.write("{\"收款人全称\": \"北京某某科技发展有限公司第一分公司财务部门往来结算专用账户\", \"金额\": \"12\"}");
+    values.close();
+    const QString pdf = home.filePath(QStringLiteral("long.pdf"));
+    const auto print = [&](const QStringList& more) {
+        return run(QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("print"), QStringLiteral("--bill-type"),
+                               QStringLiteral("支票"), QStringLiteral("--values"), values.fileName(),
+                               QStringLiteral("--output"), pdf}
+                   + more);
+    };
+    const ProcessResult warned = print({});
+    ASSERT_EQ(warned.exitCode, 0) << warned.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    const QStringList lines = warned.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("警告：【"))) << line.toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("超出了它的打印框"))) << lines.first().toStdString();
+
+    QFile::remove(pdf);
+    const ProcessResult refused = print({QStringLiteral("--strict"), QStringLiteral("--save")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_EQ(refused.err, warned.err);
+    EXPECT_TRUE(refused.out.isEmpty());
+    slipcraft::Database db(home.filePath(QStringLiteral("Data/EPData.ini")), QStringLiteral("program-strict"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from DataZPTable")).toInt(), 0);
+}
+
 TEST_F(ProgramTest, PrintFillsTheChequeFromJsonAndSavesOnlyWhenAsked)
 {
     const auto writeValues = [this](const char* name, const QByteArray& json) {
