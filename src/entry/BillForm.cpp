@@ -225,7 +225,14 @@ TfmBillForm::TfmBillForm(AppContext& context, const BillKind& kind, QWidget* par
 
 TfmBillForm::~TfmBillForm()
 {
-    context_.currentTemplateId = -1;
+    forgetCurrentTemplate();
+}
+
+void TfmBillForm::forgetCurrentTemplate()
+{
+    // A form deleted after another one opened leaves that one's template current.
+    if (context_.currentTemplateId == templateId_)
+        context_.currentTemplateId = -1;
 }
 
 void TfmBillForm::start()
@@ -1788,7 +1795,7 @@ void TfmBillForm::closeEvent(QCloseEvent* event)
         }
     }
     cache_.reset();
-    context_.currentTemplateId = -1;
+    forgetCurrentTemplate();
     event->accept();
     // However the form was closed, its frame goes with it; a frame that is closing
     // already takes this as done.

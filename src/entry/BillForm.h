@@ -237,6 +237,7 @@ private:
     void convertClick();
     void pictureClick();
     BillValues currentValues() const;
+    void forgetCurrentTemplate();
     BillValues contentSnapshot() const;
     void markUnchanged();
     // The size that shows the whole picture; the frame takes it as far as the work area allows.

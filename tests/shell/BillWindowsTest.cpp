@@ -109,6 +109,9 @@ TEST_P(BillWindowsTest, AnotherBillReplacesAnUntouchedOneAndAsksAboutATypedOne)
     ASSERT_NE(openForm(otherKind()), nullptr);
     EXPECT_EQ(window->billForm(kind()), nullptr);
     EXPECT_EQ(openFrames(), 1);
+    // The closed form, deleted later, leaves the new form's template current.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(context.currentTemplateId, window->billForm(otherKind())->templateId());
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.texts().join('|').toStdString();
 
     messages.choice = UserMessages::Answer::No;
