@@ -673,6 +673,7 @@ int runApplication(int argc, char** argv)
         fm_Main.close();
         return 0;
     }
+    fm_Main.setStartPackage(commandLine.packageFile);
     requireSignInAtStart(fm_Main);
     return application.exec();
 }

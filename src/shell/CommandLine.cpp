@@ -88,6 +88,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
             result.timings = true;
         } else if (argument.startsWith(QLatin1Char('-'))) {
             return invalid(QStringLiteral("未知选项: ") + argument);
+        } else if (argument.endsWith(QLatin1String(".bpk"), Qt::CaseInsensitive)
+                   || argument.endsWith(QLatin1String(".tpz"), Qt::CaseInsensitive)) {
+            result.packageFile = argument;
         } else {
             if (argument == QLatin1String("words"))
                 result.command = CommandLine::Command::Words;

@@ -13,6 +13,7 @@ struct CommandLine {
     Command command = Command::Start;
     QStringList arguments;
     QString home;              // --home DIR
+    QString packageFile;       // a template package to import, as a file manager opens it
     bool quitAfterStart = false;
     bool timings = false;      // start-up figures on standard error, for the benchmark
     QString error;             // for Invalid

@@ -746,6 +746,23 @@ void Tfm_Main::TimeOutAlert()
         openHistorySearch(*search, [](TfmSearch& window) { window.showDueSoon(); });
 }
 
+void Tfm_Main::afterSignIn()
+{
+    showSignedInUser();
+    offerFirstDaySetup();
+    if (!startPackage_.isEmpty())
+        importTemplatePackage(std::exchange(startPackage_, QString()));
+}
+
+void Tfm_Main::importTemplatePackage(const QString& path)
+{
+    TfrmBillImportExport window(context_, true, this);
+    window.loadPackage(path);
+    window.exec();
+    if (TfmBillForm* waybill = billForm(waybillKind()))
+        waybill->reloadTemplateList();
+}
+
 void Tfm_Main::offerFirstDaySetup()
 {
     bool pending = false;

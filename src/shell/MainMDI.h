@@ -52,6 +52,14 @@ public:
     void setStatusText(int panel, const QString& text);
     // The signed-in user and role in the status bar; the product's line when nobody signed in.
     void showSignedInUser();
+    // Once the user may work: who works in the status bar, the first day's set-up, and the
+    // template package the program was started with.
+    void afterSignIn();
+    // A template package opened with the program (from the file manager), imported once
+    // the user may work.
+    void setStartPackage(const QString& path) { startPackage_ = path; }
+    // The template import window with the package chosen.
+    void importTemplatePackage(const QString& path);
 
     bool onlinePanelVisible() const;
     bool firstUseNotesVisible() const;
@@ -157,6 +165,7 @@ private:
     QHash<const BillKind*, QPointer<TfmBillForm>> billForms_;
     QTimer TimerSystem;
     bool terminateRequested_ = false;
+    QString startPackage_;
 };
 
 } // namespace slipcraft

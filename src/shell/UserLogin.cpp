@@ -143,10 +143,8 @@ void requireSignInAtStart(Tfm_Main& window)
     const auto ask = [&window] {
         if (!signInAtStart(window.context(), &window))
             QCoreApplication::exit(kSignInRefusedExitStatus);
-        else {
-            window.showSignedInUser();
-            window.offerFirstDaySetup();
-        }
+        else
+            window.afterSignIn();
     };
     // Ending the program works only from inside the event loop, so a tick that came while
     // the start was still busy is answered once the loop runs.

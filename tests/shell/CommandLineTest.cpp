@@ -13,6 +13,7 @@ TEST(CommandLine, OptionsComeBeforeTheCommandAndItsArgumentsStandAsGiven)
         QStringList commandArguments;
         QString home;
         bool quitAfterStart;
+        QString packageFile = {};
     };
     const Case cases[] = {
         {{"slipcraft"}, Command::Start, {}, "", false},
@@ -26,6 +27,10 @@ TEST(CommandLine, OptionsComeBeforeTheCommandAndItsArgumentsStandAsGiven)
         {{"slipcraft", "--bogus"}, Command::Invalid, {}, "", false},
         {{"slipcraft", "frobnicate"}, Command::Invalid, {}, "", false},
         {{"slipcraft", "--home"}, Command::Invalid, {}, "", false},
+        // A template package opened from the file manager starts the program with it.
+        {{"slipcraft", "/tmp/中国银行进账单.bpk"}, Command::Start, {}, "", false, "/tmp/中国银行进账单.bpk"},
+        {{"slipcraft", "--home", "/h", "old.TPZ"}, Command::Start, {}, "/h", false, "old.TPZ"},
+        {{"slipcraft", "notes.txt"}, Command::Invalid, {}, "", false},
     };
     for (const Case& c : cases) {
         const CommandLine parsed = parseCommandLine(c.arguments);
@@ -38,6 +43,7 @@ TEST(CommandLine, OptionsComeBeforeTheCommandAndItsArgumentsStandAsGiven)
         EXPECT_EQ(parsed.arguments, c.commandArguments) << shown;
         EXPECT_EQ(parsed.home, c.home) << shown;
         EXPECT_EQ(parsed.quitAfterStart, c.quitAfterStart) << shown;
+        EXPECT_EQ(parsed.packageFile, c.packageFile) << shown;
     }
 }
 

@@ -11,12 +11,16 @@
 #include "shell/FirstDaySetup.h"
 #include "shell/MainMDI.h"
 #include "shell/Settings.h"
+#include "templates/BillImportExport.h"
+#include "templates/Catalogue.h"
+#include "templates/TemplatePackage.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -153,4 +157,30 @@ TEST_F(FirstDaySetupTest, OfferedUntilDoneOrSkipped)
         EXPECT_TRUE(fromMenu.shown);
     }
     EXPECT_EQ(setting(firstday::kSetting), firstday::kSkipped);
+}
+
+// A template package the program was started with opens in the template import, its
+// template ready to import, once the user may work.
+TEST_F(FirstDaySetupTest, StartedWithAPackageImportsIt)
+{
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("银行模板.bpk"));
+    const QString cheque = context.catalogue().loadCheckTypeFullNameByID(100);
+    ASSERT_FALSE(exportTemplates(context, {cheque}, package).exported.isEmpty());
+    firstday::markSkipped(context);
+
+    QTemporaryDir config;
+    RegistryStore registry(config.filePath(QStringLiteral("record.conf")));
+    Tfm_Main window(context, registry);
+    window.setStartPackage(package);
+    QStringList offered;
+    WhenShown<TfrmBillImportExport> import([&](TfrmBillImportExport& shown) {
+        EXPECT_EQ(shown.findChild<QLineEdit*>(QStringLiteral("edtPackage"))->text(), package);
+        const auto* list = shown.findChild<QListWidget*>(QStringLiteral("lstImport"));
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+    });
+    window.afterSignIn();
+    EXPECT_TRUE(import.shown);
+    EXPECT_EQ(offered, QStringList{cheque});
 }
