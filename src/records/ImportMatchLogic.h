@@ -106,6 +106,11 @@ struct Options {
     std::optional<QString> group;
 };
 
+// The statement that finds a stored row sharing a row's values of the chosen bases, bound
+// as :name, :contact and :phone; empty when no basis is chosen. The indexes of the table
+// answer it without reading the table through.
+QString duplicateQuery(const Options& options);
+
 struct Counts {
     int rows = 0;     // data rows of the sheet
     int read = 0;     // data rows read
