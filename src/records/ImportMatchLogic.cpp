@@ -100,6 +100,11 @@ private:
 
 } // namespace
 
+Workbook openWorkbook(const QString& path)
+{
+    return Workbook::open(path, kRowLimit + 1);
+}
+
 QString logRowKey(int row)
 {
     return QStringLiteral("N%1").arg(row);

@@ -443,18 +443,28 @@ TEST_F(ImportFixture, StopKeepsWhatWasSavedAndFailureKeepsNothing)
 }
 
 // At most 6,000 data rows an import; the rows before the limit stay.
+// A longer file is read only as far as one import goes; its rows are all counted.
 TEST_F(ImportFixture, SixThousandRowsAtMost)
 {
-    QList<QStringList> data;
-    for (int i = 1; i <= kRowLimit + 2; ++i)
-        data << QStringList{QStringLiteral("联系人%1").arg(i)};
+    QByteArray text = "收件人\n";
+    for (int i = 1; i <= kRowLimit + 200; ++i)
+        text += QStringLiteral("联系人%1\n").arg(i).toUtf8();
+    QFile file(home.path(QStringLiteral("long.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const Workbook book = openWorkbook(file.fileName());
+    EXPECT_EQ(book.activeSheet().readRowCount(), kRowLimit + 1);
     Options options;
     options.scene = Scene::Batch;
     options.checkDuplicates = false;
-    const Counts counts = import(sheetOf({QStringLiteral("收件人")}, data), options);
+    const Counts counts = import(book.activeSheet(), options);
     EXPECT_TRUE(counts.limitReached);
+    EXPECT_EQ(counts.rows, kRowLimit + 200);
     EXPECT_EQ(counts.read, kRowLimit);
     EXPECT_EQ(rows(QStringLiteral("ReceiverList")), kRowLimit);
+    EXPECT_EQ(db().scalar(QStringLiteral("select 联系人 from ReceiverList order by ID desc limit 1")).toString(),
+              QStringLiteral("联系人%1").arg(kRowLimit));
 }
 
 // Headings and cells are values, never statement text.
