@@ -139,6 +139,12 @@ CREATE TABLE IF NOT EXISTS CKPersonalInfoTable (
 -- The counterparty lists open sorted by name, often of one unit type.
 CREATE INDEX IF NOT EXISTS CKPersonalInfoTable_Name ON CKPersonalInfoTable (全称);
 CREATE INDEX IF NOT EXISTS CKPersonalInfoTable_TypeName ON CKPersonalInfoTable (单位类型, 全称);
+-- The import looks every row up by full name, contact and telephone, or by those of them
+-- chosen: an index starts with each, so that no choice reads the whole table. The columns
+-- carry their own comparison, so the lookups find what a plain comparison finds.
+CREATE INDEX IF NOT EXISTS CKPersonalInfoTable_Party ON CKPersonalInfoTable (全称, 联系人, 电话);
+CREATE INDEX IF NOT EXISTS CKPersonalInfoTable_Contact ON CKPersonalInfoTable (联系人, 电话);
+CREATE INDEX IF NOT EXISTS CKPersonalInfoTable_Phone ON CKPersonalInfoTable (电话);
 
 CREATE TABLE IF NOT EXISTS ClassPerson (
   Id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -448,6 +454,10 @@ CREATE TABLE IF NOT EXISTS ReceiverList (
   自定义4 VARCHAR(255) COLLATE NOCASE,
   自定义5 VARCHAR(255) COLLATE NOCASE
 );
+-- The import's lookups, as for the address book.
+CREATE INDEX IF NOT EXISTS ReceiverList_Party ON ReceiverList (全称, 联系人, 电话);
+CREATE INDEX IF NOT EXISTS ReceiverList_Contact ON ReceiverList (联系人, 电话);
+CREATE INDEX IF NOT EXISTS ReceiverList_Phone ON ReceiverList (电话);
 
 CREATE TABLE IF NOT EXISTS MultiPrintCDHP (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -334,7 +334,7 @@ bool TfrmImport::openFile(const QString& path)
     edtFile->setText(QDir::toNativeSeparators(path));
     cbSheet->clear();
     try {
-        workbook_ = Workbook::open(path);
+        workbook_ = openWorkbook(path);
     } catch (const SpreadsheetError& error) {
         context_.messages().show(QStringLiteral("EXCEL导入错误,") + error.text());
         return false;

@@ -171,7 +171,7 @@ bool TfrmImportMatchCDHP::openFile(const QString& path)
     if (openedPath_.isEmpty())
         return false;
     try {
-        workbook_ = Workbook::open(openedPath_);
+        workbook_ = importing::openWorkbook(openedPath_);
     } catch (const SpreadsheetError& error) {
         lbStatus->setText(error.text());
         context_.messages().show(QStringLiteral("不能打开Excel文件，确认Excel软件已经安装并可用！"));

@@ -100,6 +100,11 @@ private:
 
 } // namespace
 
+Workbook openWorkbook(const QString& path)
+{
+    return Workbook::open(path, kRowLimit + 1);
+}
+
 QString logRowKey(int row)
 {
     return QStringLiteral("N%1").arg(row);
@@ -281,28 +286,37 @@ ImportRun::Row ImportRun::readRow(int row) const
     return read;
 }
 
+QString duplicateQuery(const Options& options)
+{
+    QStringList bases;
+    if (options.byName)
+        bases << QStringLiteral("全称=:name");
+    if (options.byContact)
+        bases << QStringLiteral("联系人=:contact");
+    if (options.byPhone)
+        bases << QStringLiteral("电话=:phone");
+    if (bases.isEmpty())
+        return {};
+    return QStringLiteral("select 全称 from ") + tableOf(options.scene) + QStringLiteral(" where ")
+         + bases.join(QStringLiteral(" and ")) + QStringLiteral(" limit 1");
+}
+
 bool ImportRun::isDuplicate(const Row& row)
 {
     if (!options_.checkDuplicates)
         return false;
-    const auto& v = row.values;
-    QString sql = QStringLiteral("select 全称 from ") + tableOf(options_.scene) + QStringLiteral(" where 1=1");
-    SqlParams params;
-    if (options_.byName) {
-        sql += QStringLiteral(" and 全称=:name");
-        params.insert(QStringLiteral("name"), v[FullName]);
-    }
-    if (options_.byContact) {
-        sql += QStringLiteral(" and 联系人=:contact");
-        params.insert(QStringLiteral("contact"), v[Contact]);
-    }
-    if (options_.byPhone) {
-        sql += QStringLiteral(" and 电话=:phone");
-        params.insert(QStringLiteral("phone"), v[Phone]);
-    }
-    if (params.isEmpty())
+    const QString sql = duplicateQuery(options_);
+    if (sql.isEmpty())
         return false;
-    if (!db_.query(sql + QStringLiteral(" limit 1"), params).next())
+    const auto& v = row.values;
+    SqlParams params;
+    if (options_.byName)
+        params.insert(QStringLiteral("name"), v[FullName]);
+    if (options_.byContact)
+        params.insert(QStringLiteral("contact"), v[Contact]);
+    if (options_.byPhone)
+        params.insert(QStringLiteral("phone"), v[Phone]);
+    if (!db_.query(sql, params).next())
         return false;
     if (!options_.askOnDuplicate)
         return true;

@@ -13,6 +13,7 @@ namespace slipcraft {
 class Database;
 class IniFile;
 class UserMessages;
+class Workbook;
 class Worksheet;
 
 // Receivers and units from a spreadsheet: each heading of row 1 is matched to an item by
@@ -27,6 +28,10 @@ inline const QString kLogFileName = QStringLiteral("ImportLog.txt");
 constexpr int kRowLimit = 6000;
 // Headings are read from column 1 up to this column.
 constexpr int kLastHeadingColumn = 61;
+
+// The workbook of an import: of each sheet, the headings and as many data rows as one
+// import takes; the rows beyond are counted, not read. Throws SpreadsheetError.
+Workbook openWorkbook(const QString& path);
 
 // The key of a spreadsheet row in the sections LOG and ERR of the log: "N" + row number.
 QString logRowKey(int row);
@@ -105,6 +110,11 @@ struct Options {
     // Every row into this group, whatever a group column says.
     std::optional<QString> group;
 };
+
+// The statement that finds a stored row sharing a row's values of the chosen bases, bound
+// as :name, :contact and :phone; empty when no basis is chosen. The indexes of the table
+// answer it without reading the table through.
+QString duplicateQuery(const Options& options);
 
 struct Counts {
     int rows = 0;     // data rows of the sheet

@@ -353,10 +353,10 @@ int importCommand(int argc, char** argv, const CommandLine& commandLine)
         return kUsageError;
     }
     QCoreApplication application(argc, argv);
-    // The file is read whole before anything is written.
+    // The rows to import are read before anything is written.
     std::optional<Workbook> book;
     try {
-        book = Workbook::open(options.file);
+        book = importing::openWorkbook(options.file);
     } catch (const SpreadsheetError& error) {
         printLine(stderr, error.text());
         return kUsageError;

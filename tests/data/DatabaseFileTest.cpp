@@ -124,6 +124,30 @@ TEST(PrepareDatabaseFile, RestoresMissingTablesAndKeepsTheRest)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM DMTable2")).toInt(), 465);
 }
 
+// A file from before the import's lookup indexes gets them when it is opened; its rows stay.
+TEST(PrepareDatabaseFile, AddsMissingIndexesToAnOlderFile)
+{
+    const QStringList lookups{QStringLiteral("CKPersonalInfoTable_Party"), QStringLiteral("CKPersonalInfoTable_Contact"),
+                              QStringLiteral("CKPersonalInfoTable_Phone"),   QStringLiteral("ReceiverList_Party"),
+                              QStringLiteral("ReceiverList_Contact"),       QStringLiteral("ReceiverList_Phone")};
+    TempHome home;
+    home.createDatabase();
+    {
+        Database db(home.databasePath(), QStringLiteral("drop-indexes"));
+        for (const QString& index : lookups)
+            db.execute(QStringLiteral("DROP INDEX ") + index);
+        db.execute(QStringLiteral("INSERT INTO ReceiverList (全称, 联系人, 电话) VALUES ('甲公司', '王五', '0571-1')"));
+    }
+    EXPECT_EQ(prepareDatabaseFile(home.databasePath()), QString());
+    Database db(home.databasePath(), QStringLiteral("indexed"));
+    const QStringList indexes = db.textColumn(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
+    for (const QString& index : lookups)
+        EXPECT_TRUE(indexes.contains(index)) << index.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 联系人 FROM ReceiverList INDEXED BY ReceiverList_Party WHERE 全称='甲公司'"))
+                  .toString(),
+              QStringLiteral("王五"));
+}
+
 // A file from before a bill type's form existed gets that bill type's product data; what
 // it has already stays as it is, and a template id taken by the user's own template is
 // never reused.

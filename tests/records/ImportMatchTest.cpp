@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -291,6 +293,132 @@ TEST_F(ImportFixture, DuplicateQuestionDecides)
     EXPECT_EQ(messages.texts().value(0), QStringLiteral("单位\"甲公司\"已经存在,是否跳过？点击\"是\"跳过,点击\"否\"继续添加！"));
 }
 
+namespace {
+
+struct DuplicateCase {
+    const char* name;
+    // Full name, contact and telephone of a receiver met before, and of the row imported.
+    std::array<const char*, 3> earlier;
+    std::array<const char*, 3> row;
+    // The earlier receiver is a row of the same import rather than one stored before.
+    bool sameImport;
+    // The chosen bases: N full name, C contact, P telephone.
+    const char* bases;
+    bool duplicate;
+};
+
+void PrintTo(const DuplicateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string duplicateName(const ::testing::TestParamInfo<DuplicateCase>& info)
+{
+    return info.param.name;
+}
+
+Options withBases(Scene scene, const char* bases)
+{
+    const QString chosen = QString::fromLatin1(bases);
+    Options options;
+    options.scene = scene;
+    options.byName = chosen.contains(QLatin1Char('N'));
+    options.byContact = chosen.contains(QLatin1Char('C'));
+    options.byPhone = chosen.contains(QLatin1Char('P'));
+    return options;
+}
+
+} // namespace
+
+class DuplicateRule : public ImportFixture, public ::testing::WithParamInterface<DuplicateCase> {};
+
+// A row is a duplicate when a receiver stored before, or saved earlier in the same
+// import, has the same values of the chosen bases: Latin letters in either case, other
+// characters as they are, the cells trimmed but stored values taken as stored.
+TEST_P(DuplicateRule, FindsWhatAPlainComparisonFinds)
+{
+    const DuplicateCase& c = GetParam();
+    const auto cells = [](const std::array<const char*, 3>& values) {
+        return QStringList{QString::fromUtf8(values[0]), QString::fromUtf8(values[1]), QString::fromUtf8(values[2])};
+    };
+    for (const Scene scene : {Scene::AddressBook, Scene::Batch}) {
+        const QString table = scene == Scene::AddressBook ? QStringLiteral("CKPersonalInfoTable") : QStringLiteral("ReceiverList");
+        db().execute(QStringLiteral("delete from ") + table);
+        QList<QStringList> data;
+        if (c.sameImport) {
+            data << cells(c.earlier);
+        } else {
+            const QStringList earlier = cells(c.earlier);
+            db().execute(QStringLiteral("insert into ") + table + QStringLiteral(" (全称, 联系人, 电话) values (:n, :c, :p)"),
+                         {{QStringLiteral("n"), earlier[0]}, {QStringLiteral("c"), earlier[1]}, {QStringLiteral("p"), earlier[2]}});
+        }
+        data << cells(c.row);
+        const Counts counts = import(sheetOf({QStringLiteral("单位全称"), QStringLiteral("联系人"), QStringLiteral("电话")}, data),
+                                     withBases(scene, c.bases));
+        EXPECT_EQ(counts.duplicates, c.duplicate ? 1 : 0) << table.toStdString();
+        EXPECT_EQ(counts.saved, int(data.size()) - counts.duplicates) << table.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, DuplicateRule,
+    ::testing::Values(
+        DuplicateCase{"SameValues", {"甲公司", "王五", "0571-1"}, {"甲公司", "王五", "0571-1"}, false, "NCP", true},
+        DuplicateCase{"LatinLettersInOtherCase", {"ACME公司", "Tom", "ext-1"}, {"acme公司", "TOM", "EXT-1"}, false, "NCP", true},
+        DuplicateCase{"FullWidthLettersInOtherCase", {"ＡＣＭＥ", "王五", "1"}, {"ａｃｍｅ", "王五", "1"}, false, "NCP", false},
+        DuplicateCase{"CellsWithSpacesAround", {"甲公司", "王五", "0571-1"}, {" 甲公司 ", "\t王五", "0571-1 "}, false, "NCP", true},
+        DuplicateCase{"SpaceInside", {"甲公司", "王五", "0571-1"}, {"甲 公司", "王五", "0571-1"}, false, "NCP", false},
+        DuplicateCase{"StoredWithSpacesAround", {" 甲公司", "王五", "0571-1"}, {"甲公司", "王五", "0571-1"}, false, "NCP", false},
+        DuplicateCase{"BothWithoutPhone", {"甲公司", "王五", ""}, {"甲公司", "王五", ""}, false, "NCP", true},
+        DuplicateCase{"OnlyTheStoredHasAPhone", {"甲公司", "王五", "0571-1"}, {"甲公司", "王五", ""}, false, "NCP", false},
+        DuplicateCase{"OtherPhone", {"甲公司", "王五", "0571-1"}, {"甲公司", "王五", "0571-2"}, false, "NCP", false},
+        DuplicateCase{"OnlyContactChosen", {"甲公司", "王五", "0571-1"}, {"乙公司", "王五", "0571-2"}, false, "C", true},
+        DuplicateCase{"NameAndPhoneChosen", {"甲公司", "王五", "0571-1"}, {"甲公司", "赵六", "0571-1"}, false, "NP", true},
+        DuplicateCase{"ContactAndPhoneChosen", {"甲公司", "王五", "0571-1"}, {"乙公司", "王五", "0571-1"}, false, "CP", true},
+        DuplicateCase{"OnlyPhoneChosenOtherPhone", {"甲公司", "王五", "0571-1"}, {"甲公司", "王五", "0571-2"}, false, "P", false},
+        DuplicateCase{"EarlierRowOfTheSameImport", {"甲公司", "王五", "0571-1"}, {"甲公司", "王五", "0571-1"}, true, "NCP", true},
+        DuplicateCase{"EarlierRowOfTheSameImportInOtherCase", {"acme", "tom", "1"}, {" ACME", "Tom ", "1"}, true, "NCP", true},
+        DuplicateCase{"EarlierRowOfTheSameImportOtherContact", {"甲公司", "王五", "1"}, {"甲公司", "赵六", "1"}, true, "NCP", false}),
+    duplicateName);
+
+class DuplicateLookup : public ImportFixture, public ::testing::WithParamInterface<const char*> {};
+
+// Whatever bases are chosen, the lookup goes through an index: it does not read the
+// table through, so an import into a long list is as quick as into an empty one.
+TEST_P(DuplicateLookup, SearchesAnIndex)
+{
+    for (const Scene scene : {Scene::AddressBook, Scene::Batch}) {
+        const Options options = withBases(scene, GetParam());
+        SqlQuery plan = db().query(QStringLiteral("explain query plan ") + duplicateQuery(options),
+                                   {{QStringLiteral("name"), QStringLiteral("甲公司")},
+                                    {QStringLiteral("contact"), QStringLiteral("王五")},
+                                    {QStringLiteral("phone"), QStringLiteral("0571-1")}});
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(QStringLiteral("detail")).toString();
+        ASSERT_EQ(steps.size(), 1) << steps.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(steps[0].startsWith(QStringLiteral("SEARCH ")) && steps[0].contains(QStringLiteral(" INDEX ")))
+            << steps[0].toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, DuplicateLookup, ::testing::Values("NCP", "NC", "NP", "CP", "N", "C", "P"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// With all three bases, the index finds the receiver by all three at once.
+TEST_F(ImportFixture, DefaultLookupUsesAllThreeBases)
+{
+    SqlQuery plan = db().query(QStringLiteral("explain query plan ") + duplicateQuery(Options{}),
+                               {{QStringLiteral("name"), QString()},
+                                {QStringLiteral("contact"), QString()},
+                                {QStringLiteral("phone"), QString()}});
+    ASSERT_TRUE(plan.next());
+    EXPECT_EQ(plan.value(QStringLiteral("detail")).toString(),
+              QStringLiteral("SEARCH CKPersonalInfoTable USING COVERING INDEX CKPersonalInfoTable_Party "
+                             "(全称=? AND 联系人=? AND 电话=?)"));
+    EXPECT_TRUE(duplicateQuery(withBases(Scene::Batch, "")).isEmpty());
+}
+
 // A stop keeps the rows saved before it and says how many; a failure of the whole
 // import leaves the table as it was.
 TEST_F(ImportFixture, StopKeepsWhatWasSavedAndFailureKeepsNothing)
@@ -315,18 +443,28 @@ TEST_F(ImportFixture, StopKeepsWhatWasSavedAndFailureKeepsNothing)
 }
 
 // At most 6,000 data rows an import; the rows before the limit stay.
+// A longer file is read only as far as one import goes; its rows are all counted.
 TEST_F(ImportFixture, SixThousandRowsAtMost)
 {
-    QList<QStringList> data;
-    for (int i = 1; i <= kRowLimit + 2; ++i)
-        data << QStringList{QStringLiteral("联系人%1").arg(i)};
+    QByteArray text = "收件人\n";
+    for (int i = 1; i <= kRowLimit + 200; ++i)
+        text += QStringLiteral("联系人%1\n").arg(i).toUtf8();
+    QFile file(home.path(QStringLiteral("long.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const Workbook book = openWorkbook(file.fileName());
+    EXPECT_EQ(book.activeSheet().readRowCount(), kRowLimit + 1);
     Options options;
     options.scene = Scene::Batch;
     options.checkDuplicates = false;
-    const Counts counts = import(sheetOf({QStringLiteral("收件人")}, data), options);
+    const Counts counts = import(book.activeSheet(), options);
     EXPECT_TRUE(counts.limitReached);
+    EXPECT_EQ(counts.rows, kRowLimit + 200);
     EXPECT_EQ(counts.read, kRowLimit);
     EXPECT_EQ(rows(QStringLiteral("ReceiverList")), kRowLimit);
+    EXPECT_EQ(db().scalar(QStringLiteral("select 联系人 from ReceiverList order by ID desc limit 1")).toString(),
+              QStringLiteral("联系人%1").arg(kRowLimit));
 }
 
 // Headings and cells are values, never statement text.

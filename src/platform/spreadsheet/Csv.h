@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <limits>
 #include <optional>
 
 // Comma-separated text as RFC 4180 writes it, read as leniently as spreadsheet programs do.
@@ -19,11 +20,50 @@ struct Parsed {
     QList<QStringList> records;
     // Line (from 1) where a quoted field opens that the text never closes.
     std::optional<int> unclosedQuoteLine;
+    // The records up to the last that holds some text, kept or not.
+    int usedRecords = 0;
 };
 Parsed parse(QStringView text);
+
+// The same for a text given piece by piece, keeping only its first records and counting
+// the rest, so that a long file need not be held as text or records whole.
+class Reader {
+public:
+    explicit Reader(int keep = std::numeric_limits<int>::max());
+    // The next piece. Every piece but the last ends with a line feed, so that no doubled
+    // quote or CR LF is split between two.
+    void read(QStringView piece);
+    // What the pieces held; call once, after the last.
+    Parsed finish();
+
+private:
+    void endField();
+    void endRecord();
+
+    int keep_;
+    Parsed parsed_;
+    QStringList record_;
+    QString field_;
+    bool inQuotes_ = false;
+    bool fieldStarted_ = false; // a quote opens a quoted field only as its first character
+    bool recordStarted_ = false;
+    bool recordHasText_ = false;
+    int records_ = 0;
+    int line_ = 1;
+    int quoteLine_ = 0;
+};
 
 // The text of a file's bytes: UTF-8 after a byte-order mark, or when the bytes are valid
 // UTF-8; otherwise GBK.
 QString decode(QByteArrayView bytes);
+
+// How decode() reads bytes: whether as UTF-8, and where the text starts (after a
+// byte-order mark). A piece of the bytes that ends with a line feed decodes by itself.
+struct Encoding {
+    bool utf8 = true;
+    qsizetype textStart = 0;
+};
+Encoding encodingOf(QByteArrayView bytes);
+QString decodePiece(QByteArrayView piece, const Encoding& encoding);
 
 } // namespace slipcraft::csv

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
+
 namespace slipcraft::readers {
 
 void damaged(const QString& shownPath)
@@ -32,17 +35,29 @@ QList<QStringList> trimmedRows(QList<QStringList> rows)
     return rows;
 }
 
-Workbook readCsv(const QString& path, const QString& shownPath)
+Workbook readCsv(const QString& path, const QString& shownPath, std::optional<int> rowLimit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SpreadsheetError(QString::fromUtf8("无法读取文件“%1”，请检查文件权限。").arg(QDir::toNativeSeparators(shownPath)));
-    const csv::Parsed parsed = csv::parse(csv::decode(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    const csv::Encoding encoding = csv::encodingOf(bytes);
+    // Decoded a piece at a time, so that only the rows kept are ever held as text.
+    constexpr qsizetype kPiece = 1 << 20;
+    csv::Reader reader(rowLimit.value_or(std::numeric_limits<int>::max()));
+    for (qsizetype start = encoding.textStart; start < bytes.size();) {
+        const qsizetype lineEnd = bytes.indexOf('\n', std::min(start + kPiece, bytes.size()) - 1);
+        const qsizetype end = lineEnd < 0 ? bytes.size() : lineEnd + 1;
+        reader.read(csv::decodePiece(QByteArrayView(bytes).sliced(start, end - start), encoding));
+        start = end;
+    }
+    csv::Parsed parsed = reader.finish();
     if (parsed.unclosedQuoteLine)
         throw SpreadsheetError(QString::fromUtf8("文件“%1”不完整或格式有误：第%2行开始的引号没有结束。")
                                    .arg(QDir::toNativeSeparators(shownPath))
                                    .arg(*parsed.unclosedQuoteLine));
-    QList<Worksheet> sheets{Worksheet(QFileInfo(shownPath).completeBaseName(), parsed.records)};
+    QList<Worksheet> sheets{
+        Worksheet(QFileInfo(shownPath).completeBaseName(), std::move(parsed.records), false, parsed.usedRecords)};
     return Workbook(shownPath, std::move(sheets), 0);
 }
 

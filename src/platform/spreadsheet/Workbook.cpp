@@ -31,7 +31,7 @@ QString columnName(int column)
 constexpr int kConversionTimeoutMs = 120000;
 
 // Formats only LibreOffice reads here: converted to .xlsx in a private folder, then read.
-Workbook convertAndRead(const QString& path)
+Workbook convertAndRead(const QString& path, std::optional<int> rowLimit)
 {
     QString program = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (program.isEmpty())
@@ -65,7 +65,7 @@ Workbook convertAndRead(const QString& path)
     const QString converted = QDir(outDir).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".xlsx"));
     if (process.exitStatus() != QProcess::NormalExit || !QFileInfo::exists(converted))
         throw SpreadsheetError(fileText("LibreOffice 未能转换文件“%1”，文件可能已损坏或设有密码。", path));
-    return readers::readXlsx(converted, path);
+    return readers::readXlsx(converted, path, rowLimit);
 }
 
 } // namespace
@@ -76,10 +76,11 @@ SpreadsheetError::SpreadsheetError(const QString& text)
 {
 }
 
-Worksheet::Worksheet(QString name, QList<QStringList> rows, bool headingMerged)
+Worksheet::Worksheet(QString name, QList<QStringList> rows, bool headingMerged, int usedRows)
     : name_(std::move(name))
     , rows_(readers::trimmedRows(std::move(rows)))
     , headingMerged_(headingMerged)
+    , usedRows_(usedRows)
 {
     for (const QStringList& row : std::as_const(rows_))
         columnCount_ = std::max(columnCount_, int(row.size()));
@@ -94,7 +95,7 @@ QString Worksheet::cellText(int row, int column) const
 
 QStringList Worksheet::headings(const QString& file) const
 {
-    if (rows_.isEmpty())
+    if (rowCount() == 0)
         throw SpreadsheetError(QString::fromUtf8("文件“%1”的工作表“%2”是空的，没有可读取的数据。")
                                    .arg(QDir::toNativeSeparators(file), name_));
     if (headingMerged_)
@@ -136,7 +137,7 @@ void Workbook::setActiveSheet(int index)
         active_ = index;
 }
 
-Workbook Workbook::open(const QString& path)
+Workbook Workbook::open(const QString& path, std::optional<int> rowLimit)
 {
     const QFileInfo info(path);
     const QString file = info.absoluteFilePath();
@@ -160,13 +161,13 @@ Workbook Workbook::open(const QString& path)
 
     Workbook book = [&] {
         if (extension == u"csv")
-            return readers::readCsv(file, file);
+            return readers::readCsv(file, file, rowLimit);
         if (extension == u"et" || extension == u"xlw")
-            return convertAndRead(file);
+            return convertAndRead(file, rowLimit);
         // Some programs save a .xlsx under the name .xls; read what the file holds.
         if (signature.startsWith("PK"))
-            return readers::readXlsx(file, file);
-        return readers::readXls(file, file);
+            return readers::readXlsx(file, file, rowLimit);
+        return readers::readXls(file, file, rowLimit);
     }();
     if (book.sheetCount() == 0)
         throw SpreadsheetError(fileText("文件“%1”中没有工作表。", file));

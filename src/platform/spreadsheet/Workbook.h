@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace slipcraft {
@@ -19,41 +21,50 @@ private:
     QString text_;
 };
 
-// One worksheet, read whole: every cell as the text a person sees in it. Numbers never
-// appear in exponent form or with a needless ".0" (long account numbers stay digits),
-// dates read yyyy-MM-dd.
+// One worksheet, read whole or its first rows: every cell as the text a person sees in
+// it. Numbers never appear in exponent form or with a needless ".0" (long account numbers
+// stay digits), dates read yyyy-MM-dd.
 class Worksheet {
 public:
-    // headingMerged: a merged range of cells reaches into row 1.
-    Worksheet(QString name, QList<QStringList> rows, bool headingMerged = false);
+    // headingMerged: a merged range of cells reaches into row 1. usedRows: the row count
+    // of the whole sheet when rows holds only its first rows.
+    Worksheet(QString name, QList<QStringList> rows, bool headingMerged = false, int usedRows = 0);
 
     const QString& name() const { return name_; }
     // The used range starts at A1 and ends at the last row and the last column that
-    // hold a value.
-    int rowCount() const { return int(rows_.size()); }
+    // hold a value. Of a sheet read in part, the rows are those the file records as used
+    // (formatted empty rows at the end may count), the columns those of the rows read.
+    int rowCount() const { return std::max(int(rows_.size()), usedRows_); }
     int columnCount() const { return columnCount_; }
-    // Row and column from 1; empty for an empty cell or one outside the used range.
+    // The rows whose cells were read: all of rowCount() unless the sheet was read in part.
+    int readRowCount() const { return int(rows_.size()); }
+    // Row and column from 1; empty for an empty cell, one outside the used range, or one
+    // of a row that was not read.
     QString cellText(int row, int column) const;
     // Row 1 across the used range. Throws SpreadsheetError, naming file, when the sheet
     // has no rows or a heading cell is empty (a merged heading leaves the cells it covers
-    // empty).
+    // empty). A .xlsx sheet lists its merged cells after its rows: read in part, it may
+    // not know of them.
     QStringList headings(const QString& file) const;
 
 private:
     QString name_;
     QList<QStringList> rows_;
     bool headingMerged_ = false;
+    int usedRows_ = 0;
     int columnCount_ = 0;
 };
 
-// A whole workbook read into memory at once, so that a damaged file is refused before
-// any of it is used.
+// A workbook read into memory at once, so that a damaged file is refused before any of
+// it is used; read in part, only damage in the part read is found.
 class Workbook {
 public:
     // Reads .xlsx and .xlsm (.xls too when it holds such a file), .xls, and .csv (UTF-8
     // with or without a byte-order mark, or GBK); .et and .xlw through a headless
-    // LibreOffice conversion when LibreOffice is installed. Throws SpreadsheetError.
-    static Workbook open(const QString& path);
+    // LibreOffice conversion when LibreOffice is installed. With rowLimit, reads the
+    // cells of at most that many rows of each sheet, and reads no further than it must
+    // to count the rest. Throws SpreadsheetError.
+    static Workbook open(const QString& path, std::optional<int> rowLimit = std::nullopt);
 
     Workbook(QString path, QList<Worksheet> sheets, int activeSheet);
 

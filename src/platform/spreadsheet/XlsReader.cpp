@@ -6,6 +6,8 @@
 
 #include <freexl.h>
 
+#include <algorithm>
+
 namespace slipcraft::readers {
 
 namespace {
@@ -74,8 +76,10 @@ QString cellText(const FreeXL_CellValue& value)
 
 } // namespace
 
-Workbook readXls(const QString& path, const QString& shownPath)
+Workbook readXls(const QString& path, const QString& shownPath, std::optional<int> rowLimit)
 {
+    // The library takes in every cell when it opens the file; what is saved here is
+    // turning the rows beyond the limit into text.
     Handle handle;
     if (freexl_open(QFile::encodeName(path).constData(), &handle.xls) != FREEXL_OK || !handle.xls)
         refuse(path, shownPath);
@@ -86,6 +90,12 @@ Workbook readXls(const QString& path, const QString& shownPath)
     if (freexl_get_info(handle.xls, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK)
         refuse(path, shownPath);
 
+    const auto value = [&](unsigned int row, unsigned short column) {
+        FreeXL_CellValue cell;
+        if (freexl_get_cell_value(handle.xls, row, column, &cell) != FREEXL_OK)
+            refuse(path, shownPath);
+        return cellText(cell);
+    };
     QList<Worksheet> sheets;
     for (unsigned short index = 0; index < sheetCount; ++index) {
         const char* name = nullptr;
@@ -95,21 +105,27 @@ Workbook readXls(const QString& path, const QString& shownPath)
             || freexl_select_active_worksheet(handle.xls, index) != FREEXL_OK
             || freexl_worksheet_dimensions(handle.xls, &rowCount, &columnCount) != FREEXL_OK)
             refuse(path, shownPath);
-        QList<QStringList> rows(rowCount);
-        for (unsigned int row = 0; row < rowCount; ++row) {
+        const unsigned int readRows = rowLimit ? std::min(rowCount, unsigned(*rowLimit)) : rowCount;
+        QList<QStringList> rows(readRows);
+        for (unsigned int row = 0; row < readRows; ++row) {
             QStringList& cells = rows[row];
             for (unsigned short column = 0; column < columnCount; ++column) {
-                FreeXL_CellValue value;
-                if (freexl_get_cell_value(handle.xls, row, column, &value) != FREEXL_OK)
-                    refuse(path, shownPath);
-                QString text = cellText(value);
+                QString text = value(row, column);
                 if (!text.isEmpty()) {
                     cells.resize(column + 1);
                     cells[column] = std::move(text);
                 }
             }
         }
-        sheets << Worksheet(QString::fromUtf8(name), std::move(rows));
+        // The rows left unread count up to the last that holds a value.
+        int usedRows = 0;
+        for (unsigned int row = rowCount; row > readRows && usedRows == 0; --row) {
+            for (unsigned short column = 0; column < columnCount && usedRows == 0; ++column) {
+                if (!value(row - 1, column).isEmpty())
+                    usedRows = int(row);
+            }
+        }
+        sheets << Worksheet(QString::fromUtf8(name), std::move(rows), false, usedRows);
     }
     return Workbook(shownPath, std::move(sheets), 0);
 }

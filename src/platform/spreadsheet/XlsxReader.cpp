@@ -10,6 +10,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace slipcraft::readers {
@@ -83,6 +84,8 @@ public:
         if (xml.hasError() || device.failed())
             damaged(shownPath_);
     }
+
+    const QString& shownPath() const { return shownPath_; }
 
 private:
     QString shownPath_;
@@ -166,17 +169,34 @@ QString stringItem(QXmlStreamReader& xml)
     return unescaped(text);
 }
 
-QStringList sharedStrings(const Package& package, const QString& member)
+// The items of the shared-string table at the indexes wanted (sorted, each once), in
+// their order. A table too short for them is damage. Read in part, the table is read no
+// further than its last item wanted.
+QStringList sharedStrings(const Package& package, const QString& member, const QList<int>& wanted, bool wholeTable)
 {
     QStringList strings;
-    if (member.isEmpty())
+    if (wanted.isEmpty())
         return strings;
+    if (member.isEmpty())
+        damaged(package.shownPath());
+    strings.reserve(wanted.size());
     package.parse(member, [&](QXmlStreamReader& xml) {
+        int index = 0;
         while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
+                continue;
+            if (strings.size() < wanted.size() && wanted[strings.size()] == index) {
                 strings << stringItem(xml);
+                if (strings.size() == wanted.size() && !wholeTable)
+                    return;
+            } else {
+                xml.skipCurrentElement();
+            }
+            ++index;
         }
     });
+    if (strings.size() < wanted.size())
+        damaged(package.shownPath());
     return strings;
 }
 
@@ -229,14 +249,20 @@ bool parseCellReference(QStringView reference, int& row, int& column)
 }
 
 struct SheetContext {
-    const QStringList& strings;
     const QList<celltext::NumberStyle>& styles;
     bool date1904;
     QString shownPath;
 };
 
-// The cell the reader stands on (<c>), as its text.
-QString cellValue(QXmlStreamReader& xml, const QXmlStreamAttributes& attributes, const SheetContext& context)
+// A cell's text, or the index of its text in the shared-string table.
+struct CellValue {
+    QString text;
+    int shared = -1;
+    bool isEmpty() const { return shared < 0 && text.isEmpty(); }
+};
+
+// The cell the reader stands on (<c>).
+CellValue cellValue(QXmlStreamReader& xml, const QXmlStreamAttributes& attributes, const SheetContext& context)
 {
     const QStringView type = attributes.value(QLatin1String("t"));
     const int styleIndex = attributes.value(QLatin1String("s")).toInt();
@@ -254,35 +280,71 @@ QString cellValue(QXmlStreamReader& xml, const QXmlStreamAttributes& attributes,
         }
     }
     if (type == u"inlineStr")
-        return hasInline ? inlineText : unescaped(raw);
+        return {hasInline ? inlineText : unescaped(raw)};
     if (raw.isEmpty())
         return {};
     if (type == u"s") {
         bool ok = false;
         const int index = raw.toInt(&ok);
-        if (!ok || index < 0 || index >= context.strings.size())
+        if (!ok || index < 0)
             damaged(context.shownPath);
-        return context.strings[index];
+        return {{}, index};
     }
     if (type == u"str" || type == u"e")
-        return unescaped(raw);
+        return {unescaped(raw)};
     if (type == u"b")
-        return raw == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        return {raw == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE")};
     if (type == u"d")
-        return celltext::isoDateText(raw);
+        return {celltext::isoDateText(raw)};
     bool ok = false;
     const double number = raw.toDouble(&ok);
     if (!ok)
-        return raw;
+        return {raw};
     const celltext::NumberStyle style =
         styleIndex >= 0 && styleIndex < context.styles.size() ? context.styles[styleIndex] : celltext::NumberStyle{};
-    return celltext::numberText(number, style, context.date1904);
+    return {celltext::numberText(number, style, context.date1904)};
 }
 
-Worksheet readSheet(const Package& package, const QString& member, const QString& name, const SheetContext& context)
+// The last row of a range such as "A1:AN6001" or "B3"; 0 when it names none.
+int lastRowOfRange(QStringView range)
 {
+    int row = 0;
+    int column = 0;
+    return parseCellReference(range.mid(range.indexOf(u':') + 1), row, column) ? row : 0;
+}
+
+// A cell whose text is in the shared-string table.
+struct SharedCell {
+    int row;
+    int column;
+    int index;
+};
+
+// A sheet's cells as read, those of shared strings still to be looked up.
+struct SheetCells {
+    QString name;
     QList<QStringList> rows;
+    QList<SharedCell> shared;
     bool headingMerged = false;
+    int usedRows = 0;
+};
+
+void place(QList<QStringList>& rows, int row, int column, QString text)
+{
+    if (rows.size() < row)
+        rows.resize(row);
+    QStringList& cells = rows[row - 1];
+    if (cells.size() < column)
+        cells.resize(column);
+    cells[column - 1] = std::move(text);
+}
+
+SheetCells readSheet(const Package& package, const QString& member, const QString& name, const SheetContext& context,
+                     std::optional<int> rowLimit)
+{
+    SheetCells sheet{name, {}, {}, false, 0};
+    // The used range as the sheet records it, ahead of its rows.
+    int recordedLastRow = 0;
     package.parse(member, [&](QXmlStreamReader& xml) {
         int row = 0;
         int column = 0;
@@ -290,12 +352,21 @@ Worksheet readSheet(const Package& package, const QString& member, const QString
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             const QStringView element = xml.name();
-            if (element == u"row") {
+            if (element == u"dimension") {
+                recordedLastRow = lastRowOfRange(xml.attributes().value(QLatin1String("ref")));
+            } else if (element == u"row") {
                 const QStringView number = xml.attributes().value(QLatin1String("r"));
                 row = number.isEmpty() ? row + 1 : number.toInt();
                 if (row < 1 || row > kMaxRows)
                     damaged(context.shownPath);
                 column = 0;
+                // Past the rows wanted, the recorded range tells how many there are. A
+                // range that does not reach this far is not to be trusted: then the rest
+                // is read for its last row with a value.
+                if (rowLimit && row > *rowLimit && recordedLastRow >= row) {
+                    sheet.usedRows = recordedLastRow;
+                    return;
+                }
             } else if (element == u"c") {
                 const QXmlStreamAttributes attributes = xml.attributes();
                 const QStringView reference = attributes.value(QLatin1String("r"));
@@ -308,30 +379,32 @@ Worksheet readSheet(const Package& package, const QString& member, const QString
                         damaged(context.shownPath);
                     row = cellRow;
                 }
-                QString text = cellValue(xml, attributes, context);
-                if (text.isEmpty())
+                CellValue value = cellValue(xml, attributes, context);
+                if (value.isEmpty())
                     continue;
-                if (rows.size() < row)
-                    rows.resize(row);
-                QStringList& cells = rows[row - 1];
-                if (cells.size() < column)
-                    cells.resize(column);
-                cells[column - 1] = std::move(text);
+                // Beyond the rows wanted, a shared string is taken to be some text:
+                // programs do not share the empty one.
+                if (rowLimit && row > *rowLimit)
+                    sheet.usedRows = std::max(sheet.usedRows, row);
+                else if (value.shared >= 0)
+                    sheet.shared << SharedCell{row, column, value.shared};
+                else
+                    place(sheet.rows, row, column, std::move(value.text));
             } else if (element == u"mergeCell") {
                 const QStringView range = xml.attributes().value(QLatin1String("ref"));
                 int top = 0;
                 int left = 0;
                 if (parseCellReference(range.left(range.indexOf(u':')), top, left) && top == 1)
-                    headingMerged = true;
+                    sheet.headingMerged = true;
             }
         }
     });
-    return Worksheet(name, std::move(rows), headingMerged);
+    return sheet;
 }
 
 } // namespace
 
-Workbook readXlsx(const QString& path, const QString& shownPath)
+Workbook readXlsx(const QString& path, const QString& shownPath, std::optional<int> rowLimit)
 {
     const Package package(path, shownPath);
 
@@ -370,11 +443,10 @@ Workbook readXlsx(const QString& path, const QString& shownPath)
     });
 
     const QHash<QString, Relationship> relations = relationships(package, workbookPart);
-    const QStringList strings = sharedStrings(package, firstOfType(relations, u"/sharedStrings"));
     const QList<celltext::NumberStyle> styles = cellStyles(package, firstOfType(relations, u"/styles"));
-    const SheetContext context{strings, styles, date1904, shownPath};
+    const SheetContext context{styles, date1904, shownPath};
 
-    QList<Worksheet> sheets;
+    QList<SheetCells> read;
     int active = 0;
     for (qsizetype index = 0; index < entries.size(); ++index) {
         const auto relation = relations.constFind(entries[index].relationId);
@@ -383,8 +455,29 @@ Workbook readXlsx(const QString& path, const QString& shownPath)
         if (!relation->type.endsWith(u"/worksheet"))
             continue; // chart sheets hold no cells
         if (index == activeTab)
-            active = int(sheets.size());
-        sheets << readSheet(package, relation->target, entries[index].name, context);
+            active = int(read.size());
+        read << readSheet(package, relation->target, entries[index].name, context, rowLimit);
+    }
+
+    // Only the shared strings of the cells read are kept: the table of a long file is
+    // mostly the text of rows left unread.
+    QList<int> wanted;
+    for (const SheetCells& sheet : std::as_const(read)) {
+        for (const SharedCell& cell : sheet.shared)
+            wanted << cell.index;
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    const QStringList strings = sharedStrings(package, firstOfType(relations, u"/sharedStrings"), wanted, !rowLimit);
+
+    QList<Worksheet> sheets;
+    for (SheetCells& sheet : read) {
+        for (const SharedCell& cell : std::as_const(sheet.shared)) {
+            const QString& text = strings[std::lower_bound(wanted.cbegin(), wanted.cend(), cell.index) - wanted.cbegin()];
+            if (!text.isEmpty())
+                place(sheet.rows, cell.row, cell.column, text);
+        }
+        sheets << Worksheet(sheet.name, std::move(sheet.rows), sheet.headingMerged, sheet.usedRows);
     }
     return Workbook(shownPath, std::move(sheets), active);
 }

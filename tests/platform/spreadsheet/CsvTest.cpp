@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace slipcraft;
 
 TEST(CsvTest, ParsesRecordsAsSpreadsheetProgramsDo)
@@ -31,6 +33,33 @@ TEST(CsvTest, ParsesRecordsAsSpreadsheetProgramsDo)
         EXPECT_EQ(parsed.records, c.records) << c.name;
         EXPECT_FALSE(parsed.unclosedQuoteLine.has_value()) << c.name;
     }
+}
+
+// Read a line at a time, keeping only the first records, the text gives the same records
+// as read whole, and counts the rest up to the last that holds text.
+TEST(CsvTest, ReadsPieceByPieceKeepingTheFirstRecords)
+{
+    const QString text = QStringLiteral("a,b\r\n\"x,\r\ny\",\"say \"\"hi\"\"\"\n\n,\n\"\"\nc\rd,\"\"\n,\n\n");
+    const csv::Parsed whole = csv::parse(text);
+    EXPECT_EQ(whole.records.size(), 9);
+    EXPECT_EQ(whole.usedRecords, 7);
+    for (int keep = 0; keep <= 10; ++keep) {
+        csv::Reader reader(keep);
+        for (qsizetype start = 0; start < text.size();) {
+            const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), start);
+            const qsizetype end = lineEnd < 0 ? text.size() : lineEnd + 1;
+            reader.read(QStringView(text).sliced(start, end - start));
+            start = end;
+        }
+        const csv::Parsed parsed = reader.finish();
+        EXPECT_EQ(parsed.records, whole.records.first(std::min<qsizetype>(keep, whole.records.size()))) << keep;
+        EXPECT_EQ(parsed.usedRecords, whole.usedRecords) << keep;
+        EXPECT_FALSE(parsed.unclosedQuoteLine.has_value()) << keep;
+    }
+    // A quote that never closes is found past the records kept too.
+    csv::Reader reader(1);
+    reader.read(QStringLiteral("a\nb\n\"c\n"));
+    EXPECT_EQ(reader.finish().unclosedQuoteLine, 3);
 }
 
 TEST(CsvTest, ReportsTheLineOfAQuoteThatNeverCloses)

@@ -1,14 +1,18 @@
 #include "XlsxFixture.h"
 
+#include "platform/Gbk.h"
 #include "platform/spreadsheet/Workbook.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 using namespace slipcraft;
@@ -319,6 +323,141 @@ TEST_F(WorkbookTest, RefusesBadFilesWithAMessageThatNamesThem)
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << c.name << ": " << message.toStdString();
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()))) << c.name << ": " << message.toStdString();
     }
+}
+
+namespace {
+
+// Rows of names (each its own), places (shared by many), amounts, dates and account
+// numbers, with empty cells and now and then an empty row.
+void writeLongSheet(XlsxFixture& book, lxw_worksheet* sheet, int rows)
+{
+    lxw_format* date = book.numberFormat("yyyy-mm-dd");
+    lxw_datetime day{2024, 3, 5, 0, 0, 0};
+    const char* headings[] = {"户名", "城市", "金额", "日期", "账号"};
+    for (lxw_col_t column = 0; column < 5; ++column)
+        worksheet_write_string(sheet, 0, column, headings[column], nullptr);
+    for (lxw_row_t row = 1; row < lxw_row_t(rows); ++row) {
+        if (row % 97 == 50)
+            continue;
+        worksheet_write_string(sheet, row, 0, QStringLiteral("户名%1").arg(row).toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, row, 1, row % 3 ? "北京" : "上海", nullptr);
+        worksheet_write_number(sheet, row, 2, row * 1.5, nullptr);
+        if (row % 5 != 0)
+            worksheet_write_datetime(sheet, row, 3, &day, date);
+        worksheet_write_string(sheet, row, 4, QStringLiteral("6222020200%1").arg(row, 9, 10, QLatin1Char('0')).toUtf8().constData(),
+                               nullptr);
+    }
+}
+
+// A long sheet and a short one.
+QString longXlsx(const QString& folder, bool inlineStrings)
+{
+    const QString file = folder + QStringLiteral("/long.xlsx");
+    XlsxFixture book(file, inlineStrings);
+    writeLongSheet(book, book.sheet("长"), 2500);
+    writeLongSheet(book, book.sheet("短"), 300);
+    book.close();
+    return file;
+}
+
+// Comma-separated lines over more than one piece of decoding, with quoted commas, quotes
+// and line ends, empty fields, blank lines, and blank lines at the end.
+QString longCsv(const QString& folder, bool gbkBytes)
+{
+    QString text = QStringLiteral("户名,备注,金额,空\r\n");
+    for (int row = 1; row < 40000; ++row) {
+        if (row % 101 == 7) {
+            text += QStringLiteral("\r\n");
+            continue;
+        }
+        text += QStringLiteral("户名%1,").arg(row);
+        text += row % 7 == 0 ? QStringLiteral("\"第一行\r\n第二行,\"\"引号\"\"\"") : QStringLiteral("\"北京,海淀\"");
+        text += QStringLiteral(",%1,\r\n").arg(row * 1.5);
+    }
+    text += QStringLiteral("\r\n\r\n");
+    const QString file = folder + (gbkBytes ? QStringLiteral("/long-gbk.csv") : QStringLiteral("/long.csv"));
+    writeFile(file, gbkBytes ? gbk::encode(text) : text.toUtf8());
+    return file;
+}
+
+struct PartCase {
+    const char* name;
+    std::function<QString(const QString& folder)> make;
+    int limit;
+};
+
+void PrintTo(const PartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadInPart : public WorkbookTest, public ::testing::WithParamInterface<PartCase> {};
+
+} // namespace
+
+// The first rows read alone are the rows a whole read gives, cell for cell; the rows
+// after them are counted as a whole read counts them, and not read.
+TEST_P(ReadInPart, GivesTheFirstRowsOfAWholeRead)
+{
+    const PartCase& c = GetParam();
+    const QString file = c.make(dir.path());
+    const Workbook whole = Workbook::open(file);
+    const Workbook part = Workbook::open(file, c.limit);
+    ASSERT_EQ(part.sheetNames(), whole.sheetNames());
+    EXPECT_EQ(part.activeSheetIndex(), whole.activeSheetIndex());
+    for (int index = 0; index < whole.sheetCount(); ++index) {
+        const Worksheet& all = whole.sheet(index);
+        const Worksheet& first = part.sheet(index);
+        EXPECT_EQ(first.rowCount(), all.rowCount()) << index;
+        EXPECT_EQ(first.readRowCount(), std::min(c.limit, all.rowCount())) << index;
+        EXPECT_EQ(first.columnCount(), all.columnCount()) << index;
+        for (int row = 1; row <= c.limit + 1; ++row) {
+            for (int column = 1; column <= all.columnCount(); ++column) {
+                ASSERT_EQ(first.cellText(row, column), row <= c.limit ? all.cellText(row, column) : QString())
+                    << index << " row " << row << " column " << column;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ReadInPart,
+    ::testing::Values(PartCase{"XlsxSharedStrings", [](const QString& folder) { return longXlsx(folder, false); }, 1000},
+                      PartCase{"XlsxInlineStrings", [](const QString& folder) { return longXlsx(folder, true); }, 1000},
+                      PartCase{"XlsxWithoutRecordedRange",
+                               [](const QString& folder) {
+                                   const QString file = longXlsx(folder, false);
+                                   QByteArray sheet = zipMember(file, "xl/worksheets/sheet1.xml");
+                                   static const QRegularExpression dimension(QStringLiteral("<dimension [^>]*/>"));
+                                   replaceZipMember(file, "xl/worksheets/sheet1.xml",
+                                                    QString::fromUtf8(sheet).remove(dimension).toUtf8());
+                                   return file;
+                               },
+                               1000},
+                      PartCase{"XlsxLimitBeyondTheRows", [](const QString& folder) { return longXlsx(folder, false); }, 4000},
+                      PartCase{"CsvUtf8", [](const QString& folder) { return longCsv(folder, false); }, 35000},
+                      PartCase{"CsvGbk", [](const QString& folder) { return longCsv(folder, true); }, 35000},
+                      PartCase{"Xls", [](const QString&) { return kFixtures + QStringLiteral("sample.xls"); }, 2}),
+    [](const ::testing::TestParamInfo<PartCase>& info) { return std::string(info.param.name); });
+
+// Rows after those wanted are not read: damage there does not stop a read in part, and
+// the shared strings of those rows are not read either.
+TEST_F(WorkbookTest, ReadsNoFurtherThanTheRowsWanted)
+{
+    const QString file = longXlsx(dir.path(), false);
+    const QByteArray sheet = zipMember(file, "xl/worksheets/sheet1.xml");
+    const QByteArray strings = zipMember(file, "xl/sharedStrings.xml");
+    const qsizetype row1500 = sheet.indexOf("<row r=\"1500\"");
+    ASSERT_GT(row1500, 0);
+    replaceZipMember(file, "xl/worksheets/sheet1.xml", sheet.left(row1500 + 40) + "<<damage");
+    replaceZipMember(file, "xl/sharedStrings.xml", strings.left(strings.size() * 9 / 10) + "<<damage");
+
+    EXPECT_TRUE(openError(file).contains(QStringLiteral("已损坏")));
+    const Workbook part = Workbook::open(file, 1000);
+    EXPECT_EQ(part.sheet(0).rowCount(), 2500);
+    EXPECT_EQ(part.sheet(0).readRowCount(), 1000);
+    EXPECT_EQ(part.sheet(0).cellText(1000, 1), QStringLiteral("户名999"));
+    EXPECT_EQ(part.sheet(1).cellText(300, 5), QStringLiteral("6222020200000000299"));
 }
 
 // .et and .xlw go through LibreOffice; a stand-in program on PATH plays its part.

@@ -57,3 +57,14 @@ inline QByteArray zipMember(const QString& archivePath, const char* member)
     zip_discard(archive);
     return bytes;
 }
+
+// Puts bytes in the place of one member of a zip archive.
+inline void replaceZipMember(const QString& archivePath, const char* member, const QByteArray& bytes)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    ASSERT_GE(zip_file_add(archive, member, source, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+}
