@@ -21,6 +21,10 @@ namespace {
 QString engineText(const QSqlError& error)
 {
     const QString text = error.databaseText();
+    // A colleague's save that outlasts the wait: said in words the user can act on.
+    const int code = error.nativeErrorCode().toInt();
+    if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)
+        return kDatabaseBusy + QStringLiteral("（") + (text.isEmpty() ? error.text() : text) + QStringLiteral("）");
     return text.isEmpty() ? error.text() : text;
 }
 
@@ -193,8 +197,9 @@ Database::Database(const QString& filePath, const QString& connectionName)
     , connectionName_(connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    // mode=rw: a missing file is an error, never a new empty database.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    // mode=rw: a missing file is an error, never a new empty database. Every connection
+    // waits as long for another writer: long enough for a colleague's save.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
     db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(filePath_).absoluteFilePath())
                            .toString(QUrl::FullyEncoded)
                        + QStringLiteral("?mode=rw"));

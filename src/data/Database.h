@@ -12,6 +12,11 @@
 
 namespace slipcraft {
 
+// How long a statement waits for another writer before it fails, milliseconds.
+inline constexpr int kBusyWaitMs = 8000;
+// What a statement that waited in vain says first.
+inline const QString kDatabaseBusy = QStringLiteral("数据库正忙，请稍后再试");
+
 // A statement or connection that failed. text() is the engine's own message, which
 // callers show after their fixed prefix.
 class DatabaseError : public std::runtime_error {

@@ -1567,17 +1567,39 @@ void TfmBillForm::printAndSaveClick()
 {
     if (!finishEditing())
         return;
-    session_.announce = false;
     btPrintAndSave->setEnabled(false);
-    printClick();
-    saveBill();
+    const bool printed = saveThenPrint(1);
+    btPrintAndSave->setEnabled(true);
+    if (!printed)
+        return;
     if (auto* numbers = qobject_cast<QComboBox*>(boxWidget(QStringLiteral("zdPJBH"))))
         numbers->clear();
     setBoxText(QStringLiteral("zdPJBH"), QString());
     copyClick();
     btSaveAs->setEnabled(false);
-    btPrintAndSave->setEnabled(true);
+}
+
+bool TfmBillForm::saveThenPrint(int copies)
+{
+    // The record first, so that no page ever leaves without one. A history or unchanged
+    // bill has its record already and prints as it is.
+    session_.announce = false;
+    const bool needsSaving = !session_.history && !session_.saved;
+    const bool written = saveBill();
     session_.announce = true;
+    if (needsSaving && !written)
+        return false;
+    if (printBill(copies))
+        return true;
+    // Nothing reached the paper: the save is taken back, so a retry neither prints a
+    // second page for one record nor leaves a record of a page never printed.
+    if (written && session_.undoLastSave()) {
+        updateTitle();
+        btSaveAs->setEnabled(false);
+        context_.messages().show(QStringLiteral("打印没有完成，这张票据没有保存，请检查打印机后重新打印。"),
+                                 QStringLiteral("提示"));
+    }
+    return false;
 }
 
 void TfmBillForm::repeatPrintClick()

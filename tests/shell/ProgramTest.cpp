@@ -230,6 +230,29 @@ TEST_F(ProgramTest, PrintServesEveryBillType)
     EXPECT_TRUE(unknown.out.isEmpty());
 }
 
+// With a colleague's save holding the database past the wait, print --save says the
+// database is busy and exits 1 — and no page was printed for a bill it could not store.
+TEST_F(ProgramTest, PrintSaveWithTheDatabaseHeldPrintsNothing)
+{
+    ASSERT_EQ(run({QStringLiteral("--home"), home.path(), QStringLiteral("--quit-after-start")}).exitCode, 0);
+    QFile values(home.filePath(QStringLiteral("cheque.json")));
+    ASSERT_TRUE(values.open(QIODevice::WriteOnly));
+    values.write("{\"收款人全称\": \"某某贸易有限公司\", \"金额\": \"12\"}");
+    values.close();
+    const QString pdf = home.filePath(QStringLiteral("held.pdf"));
+    slipcraft::Database colleague(home.filePath(QStringLiteral("Data/EPData.ini")), QStringLiteral("colleague"));
+    colleague.executeScript(QStringLiteral("begin immediate"));
+    const ProcessResult held = run({QStringLiteral("--home"), home.path(), QStringLiteral("print"),
+                                    QStringLiteral("--bill-type"), QStringLiteral("支票"), QStringLiteral("--values"),
+                                    values.fileName(), QStringLiteral("--output"), pdf, QStringLiteral("--save")});
+    colleague.executeScript(QStringLiteral("rollback"));
+    EXPECT_EQ(held.exitCode, 1);
+    EXPECT_TRUE(held.err.contains(QStringLiteral("数据库正忙"))) << held.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(held.out.isEmpty());
+    EXPECT_EQ(colleague.scalar(QStringLiteral("select count(*) from DataZPTable")).toInt(), 0);
+}
+
 // What will not read right on paper is a warning line on standard error; with --strict it
 // refuses the bill: exit 2, no page and no stored bill.
 TEST_F(ProgramTest, PrintWarnsOfTextBeyondItsBoxAndStrictRefusesIt)
