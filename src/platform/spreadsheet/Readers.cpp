@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 #include <limits>
@@ -18,9 +17,13 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// 5000000 → "5,000,000".
 QString grouped(qint64 number)
 {
-    return QLocale::c().toString(number);
+    QString digits = QString::number(number);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
+    return digits;
 }
 
 bool startsAfterSpace(QByteArrayView text, QByteArrayView with)

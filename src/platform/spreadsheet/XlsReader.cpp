@@ -538,6 +538,11 @@ GsfPointer<GsfInfile> openCompound(const QByteArray& bytes, GsfPointer<GsfInput>
 {
     static const bool initialised = [] {
         gsf_init();
+        // A damaged file makes the library complain on standard error; the reader
+        // reports it in its own words.
+        for (const char* domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                              [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
         return true;
     }();
     Q_UNUSED(initialised);

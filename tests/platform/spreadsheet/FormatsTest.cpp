@@ -1,6 +1,7 @@
 #include "BiffFixture.h"
 #include "XlsxFixture.h"
 
+#include "platform/Gbk.h"
 #include "platform/spreadsheet/Workbook.h"
 
 #include <gtest/gtest.h>
@@ -406,3 +407,61 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"EncryptedPackage", [] { return biff::compoundFile("x", "EncryptedPackage"); }, "密码"},
         DamageCase{"CompoundHeaderOnly", [] { return biff::compoundFile("x").left(512); }, "已损坏"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct DamagedCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList column1; // column 1 of each row as read
+    QList<int> damagedRows;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DamagedText : public ::testing::TestWithParam<DamagedCase> {};
+
+// UTF-8 with the last byte of 建 lost.
+QByteArray cutShort(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.remove(bytes.indexOf(QStringLiteral("建").toUtf8()) + 2, 1);
+    return bytes;
+}
+
+} // namespace
+
+// A file in UTF-8 or GBK but for a damaged byte or two stays in its encoding; the rows
+// the damage is in are known, the others read as written.
+TEST_P(DamagedText, KeepsTheEncodingAndNamesTheRows)
+{
+    const DamagedCase& c = GetParam();
+    const Workbook read = Workbook::read(c.bytes, QStringLiteral("/tmp/list.csv"));
+    const Worksheet& sheet = read.activeSheet();
+    QStringList column1;
+    for (int row = 1; row <= sheet.rowCount(); ++row)
+        column1 << sheet.cellText(row, 1);
+    EXPECT_EQ(column1, c.column1);
+    EXPECT_EQ(sheet.damagedRows(), c.damagedRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Csv, DamagedText,
+    ::testing::Values(
+        DamagedCase{"Utf8CutShort", cutShort(QStringLiteral("户名,地址\n张三,文三路\n李四,建国路\n王五,天河路\n")),
+                    {"户名", "张三", "李四", "王五"}, {3}},
+        DamagedCase{"Utf8WithByteOrderMark", "\xEF\xBB\xBF" + cutShort(QStringLiteral("户名,地址\n李四,建国路\n")),
+                    {"户名", "李四"}, {2}},
+        DamagedCase{"Utf8InAQuotedLineEnd",
+                    cutShort(QStringLiteral("户名,地址\n张三,文三路\n李四,\"北京\n建国路\"\n王五,天河路\n张六,天河路\n")),
+                    {"户名", "张三", "李四", "王五", "张六"}, {3}},
+        DamagedCase{"Utf8DamagedRowLast", cutShort(QStringLiteral("户名,地址\n张三,文三路\n王五,天河路\n李四,建国路")),
+                    {"户名", "张三", "王五", "李四"}, {4}},
+        DamagedCase{"GbkWithAStrayByte",
+                    gbk::encode(QStringLiteral("户名,地址\n张三,文三路\n")) + "\x81,x\n" + gbk::encode(QStringLiteral("王五,天河路\n")),
+                    {"户名", "张三", QString(QChar::ReplacementCharacter), "王五"}, {3}},
+        DamagedCase{"CleanGbk", gbk::encode(QStringLiteral("户名,地址\n张三,文三路\n")), {"户名", "张三"}, {}}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
