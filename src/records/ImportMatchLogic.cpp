@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace slipcraft::importing {
 
 namespace {
@@ -360,6 +362,7 @@ Counts importRows(Database& db, const Worksheet& sheet, IniFile& log, const std:
 {
     Counts counts;
     counts.rows = std::max(0, sheet.rowCount() - 1);
+    const QList<int>& damaged = sheet.damagedRows();
     const LogBatch batch(log);
     db.inTransaction([&] {
         for (int r = 2; r <= sheet.rowCount(); ++r) {
@@ -368,24 +371,31 @@ Counts importRows(Database& db, const Worksheet& sheet, IniFile& log, const std:
                 break;
             }
             ++counts.read;
-            try {
-                switch (save(r)) {
-                case RowOutcome::Saved:
-                    ++counts.saved;
-                    break;
-                case RowOutcome::Invalid:
-                    ++counts.invalid;
-                    break;
-                case RowOutcome::Duplicate:
-                    ++counts.duplicates;
-                    break;
+            // Text that did not decode is not what the sender wrote: such a row is not
+            // saved, so that it can be mended and imported again.
+            if (std::binary_search(damaged.cbegin(), damaged.cend(), r)) {
+                log.writeString(QStringLiteral("LOG"), logRowKey(r), kDamagedRowText);
+                ++counts.invalid;
+            } else {
+                try {
+                    switch (save(r)) {
+                    case RowOutcome::Saved:
+                        ++counts.saved;
+                        break;
+                    case RowOutcome::Invalid:
+                        ++counts.invalid;
+                        break;
+                    case RowOutcome::Duplicate:
+                        ++counts.duplicates;
+                        break;
+                    }
+                } catch (const DatabaseError&) {
+                    // The engine may have ended the whole transaction: then nothing of this import stays.
+                    if (!transactionOpen(db))
+                        throw;
+                    refused(r);
+                    ++counts.failed;
                 }
-            } catch (const DatabaseError&) {
-                // The engine may have ended the whole transaction: then nothing of this import stays.
-                if (!transactionOpen(db))
-                    throw;
-                refused(r);
-                ++counts.failed;
             }
             if (keepGoing && !keepGoing(counts.read)) {
                 counts.stopped = true;

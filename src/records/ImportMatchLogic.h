@@ -133,8 +133,11 @@ struct Counts {
 // What became of one data row.
 enum class RowOutcome { Saved, Invalid, Duplicate };
 
+// What the log says of a row whose bytes did not decode as the file's encoding.
+inline const QString kDamagedRowText = QStringLiteral("无效行，有无法识别的字符（文件的这一行已损坏），未导入！");
+
 // Rows 2 to the last of the sheet, at most kRowLimit of them, in one transaction: save(r)
-// reads and saves row r. A DatabaseError it throws counts the row as failed, after
+// reads and saves row r; a damaged row of the sheet is logged and counted invalid instead. A DatabaseError it throws counts the row as failed, after
 // refused(r) logged it, unless the engine ended the transaction: then the import fails as
 // a whole, the error is thrown on and nothing of it stays. After each row keepGoing(rows
 // read) may stop the import: the rows saved before stay. The log reaches the disk once.
