@@ -205,6 +205,15 @@ SearchStatement buildSearchStatement(const SearchKind& kind, const SearchFilter&
         statement.params.insert(QStringLiteral("dateTo"),
                                 filter.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
     }
+    if (filter.voided != SearchFilter::Voided::Include) {
+        const bool only = filter.voided == SearchFilter::Voided::Only;
+        if (kind.canVoid) {
+            conditions << kStatusColumn + (only ? QStringLiteral(" = :void") : QStringLiteral(" is not :void"));
+            statement.params.insert(QStringLiteral("void"), kStatusVoid);
+        } else if (only) {
+            conditions << QStringLiteral("0");
+        }
+    }
     if (kind.waybillExtras)
         textBox(filter.templateName, {QStringLiteral("模板种类")}, QStringLiteral("template"), statement.templateUsed);
     if (kind.amountRange) {

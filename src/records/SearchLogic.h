@@ -72,6 +72,10 @@ struct SearchFilter {
     QString amountFrom;
     QString amountTo;
     QString templateName; // waybills
+    // Voided bills listed with the others (as the window lists them), left out, or listed
+    // alone; a kind whose bills cannot be voided has none to list alone.
+    enum class Voided { Include, Exclude, Only };
+    Voided voided = Voided::Include;
 };
 
 // The list statement and its count and total, every filter value bound.

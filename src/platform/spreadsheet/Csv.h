@@ -22,6 +22,10 @@ struct Parsed {
 };
 Parsed parse(QStringView text);
 
+// One record as RFC 4180 writes it, without its line end: a field holding a comma, a
+// quote or a line end is quoted, its quotes doubled.
+QString record(const QStringList& fields);
+
 // The text of a file's bytes: UTF-8 after a byte-order mark, or when the bytes are valid
 // UTF-8; otherwise GBK.
 QString decode(QByteArrayView bytes);
