@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the speed figures: start-up to the main window (the splash apart), wording,
 # the print renderer, spreadsheets, the counterparty list, the bank-bill forms and
-# address recognition (with its accuracy), the cheque history over 100,000 cheques and
+# address recognition (with its accuracy), the cheque history at 100,000 and 1,000,000 cheques and
 # the waybill batch (import, list, print) and the acceptance draft batch (print).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace slipcraft {
@@ -59,6 +60,11 @@ private:
 
 // One database file behind a named Qt connection. The shared connection of the
 // application is named "ADOConnection1"; it opens on the first statement.
+// Its statements know the program's own functions: val(text), the number a text starts
+// with; amount_fen(text), a stored amount in whole fen (NULL when unreadable);
+// date_key(text), a stored date as yyyy-MM-dd for sorting; and the aggregate
+// amount_totals(key, apart, amount), per key (compared as NOCASE does) and apart flag the
+// rows and the sum of amount_fen(amount), as JSON [[key, apart, "rows", "fen"], …].
 class Database {
 public:
     static inline const QString kSharedConnectionName = QStringLiteral("ADOConnection1");
@@ -86,6 +92,9 @@ public:
     // Runs several statements of the program's own text, one after another. Takes no
     // values: anything that comes from outside goes through query() or execute().
     void executeScript(const QString& sql);
+    // From now on a statement of this connection ends with an error soon after stop is
+    // set, from whatever thread; stop must outlive the connection. Opens the connection.
+    void interruptWhen(const std::atomic<bool>& stop);
 
     // Runs work in one transaction: commits when it returns, rolls back and rethrows when it throws.
     template <class Work>

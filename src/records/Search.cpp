@@ -55,6 +55,9 @@ const QString kDueSoonNode = QStringLiteral("快到期的");
 const QString kOverdueNode = QStringLiteral("已经到期的");
 const QString kIllegalNumber = QStringLiteral("非法数字");
 
+// A history of up to so many bills is counted before its list shows (some 25 ms); a
+// longer one is counted beside it, and its list shows at once.
+constexpr qint64 kCountAtOnceRows = 20000;
 // A cell the due marking paints yellow, whether or not its row is selected.
 constexpr int kDueRole = Qt::UserRole + 1;
 
@@ -554,7 +557,7 @@ void TfmSearch::connectWindow()
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
         for (QAction* onRow : {mnWaybillNumber, mnWaybillRemark, mnTrack})
             if (onRow)
-                onRow->setEnabled(listedRows_ > 0);
+                onRow->setEnabled(model_->rowCount() > 0);
         mnOpen->setVisible(!batchMode_);
     });
 }
@@ -688,33 +691,80 @@ bool TfmSearch::runList(const SearchStatement& statement)
     Database& db = context_.db();
     // A list read again, after a title click above all, stays at the columns in view.
     const int across = DBGrid1->horizontalScrollBar()->value();
+    // The count of the list shown until now is of no use any more.
+    totalJob_.reset();
     SearchTotal total;
+    bool countAtOnce = true;
     try {
+        countAtOnce = shortHistory();
         // The total first: when the filter cannot run, the grid keeps what it had.
-        total = searchTotal(db, statement);
+        if (countAtOnce)
+            total = searchTotal(db, statement);
         model_->setQuery(db.query(statement.listSql, statement.params, SqlQuery::Rows::Scrollable).release());
         if (model_->lastError().isValid())
             throw DatabaseError(model_->lastError().databaseText());
     } catch (const DatabaseError& error) {
-        if (kind_.storedOrderFirst) {
-            say(QStringLiteral("数据库错误,Error=") + error.text(), QStringLiteral("失败"));
-        } else {
-            say(QStringLiteral("数据库操作错误！"), QStringLiteral("查询"));
-            say(statement.listSql, QStringLiteral("错误"));
-        }
+        reportListError(error.text(), statement.listSql);
         return false;
     }
-    listedRows_ = total.rows;
-    btDeleteSelected->setEnabled(listedRows_ > 0);
-    btExport->setEnabled(listedRows_ > 0);
-    lbCount->setText(QStringLiteral("共 %1 条记录").arg(listedRows_));
-    lbTotal->setText(totalText(kind_.totalCaption, total.currencies) + voidedText(total.voided));
+    const bool anyRows = model_->rowCount() > 0;
+    btDeleteSelected->setEnabled(anyRows);
+    btExport->setEnabled(anyRows);
     GridColsWidthLoad(context_, DBGrid1, objectName());
-    if (listedRows_ > 0)
+    if (anyRows)
         DBGrid1->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
     // The scroll range follows the new widths only once the grid has laid them out.
     QTimer::singleShot(0, DBGrid1, [grid = DBGrid1, across] { grid->horizontalScrollBar()->setValue(across); });
+
+    if (countAtOnce) {
+        showTotal(total);
+        return true;
+    }
+    totalJob_ = std::make_unique<SearchTotalJob>(db.filePath(), statement);
+    listedRows_ = -1;
+    lbCount->setText(QStringLiteral("正在统计…"));
+    lbTotal->clear();
+    connect(totalJob_.get(), &SearchTotalJob::finished, this, [this, sql = statement.listSql] { showCountedTotal(sql); });
     return true;
+}
+
+bool TfmSearch::shortHistory()
+{
+    // Serials only grow: their span bounds the number of rows, read from the key alone.
+    const QVariant span = context_.db().scalar(
+        QStringLiteral("select (select max(流水号) from %1) - (select min(流水号) from %1)").arg(kind_.table));
+    return span.isNull() || span.toLongLong() < kCountAtOnceRows;
+}
+
+void TfmSearch::showCountedTotal(const QString& listSql)
+{
+    // Called by the job's own signal: it goes once that is over.
+    SearchTotalJob* job = totalJob_.release();
+    job->deleteLater();
+    if (!job->error().isEmpty()) {
+        lbCount->clear();
+        reportListError(job->error(), listSql);
+        return;
+    }
+    showTotal(job->total());
+}
+
+void TfmSearch::showTotal(const SearchTotal& total)
+{
+    listedRows_ = total.rows;
+    lbCount->setText(QStringLiteral("共 %1 条记录").arg(listedRows_));
+    lbTotal->setText(totalText(kind_.totalCaption, total.currencies) + voidedText(total.voided));
+    emit counted();
+}
+
+void TfmSearch::reportListError(const QString& error, const QString& listSql)
+{
+    if (kind_.storedOrderFirst) {
+        say(QStringLiteral("数据库错误,Error=") + error, QStringLiteral("失败"));
+    } else {
+        say(QStringLiteral("数据库操作错误！"), QStringLiteral("查询"));
+        say(listSql, QStringLiteral("错误"));
+    }
 }
 
 void TfmSearch::resetFilters()
@@ -827,7 +877,7 @@ int TfmSearch::currentSerial() const
 
 QString TfmSearch::currentValue(const QString& column) const
 {
-    if (listedRows_ == 0 || model_->rowCount() == 0)
+    if (model_->rowCount() == 0)
         return {};
     const QModelIndex current = DBGrid1->currentIndex();
     return model_->record(current.isValid() ? current.row() : 0).value(column).toString();

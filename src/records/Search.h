@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -58,9 +59,14 @@ public:
     void showDueSoon();
     void showOverdue();
 
+    // The number of listed bills; -1 while a long history is still being counted.
     int listedRows() const { return listedRows_; }
 
     void done(int result) override;
+
+signals:
+    // The count and total of the list are shown.
+    void counted();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +82,11 @@ private:
     SearchFilter currentFilter() const;
     // Runs a statement into the grid; false (after the member's messages) on a database error.
     bool runList(const SearchStatement& statement);
+    // True when the kind's table is short enough to count before its list shows.
+    bool shortHistory();
+    void showCountedTotal(const QString& listSql);
+    void showTotal(const SearchTotal& total);
+    void reportListError(const QString& error, const QString& listSql);
     void paintFilterBoxes(const SearchStatement& statement);
     void resetFilters();
     void showAllClick();
@@ -118,6 +129,7 @@ private:
     bool batchMode_ = false;
     QString batchGroup_;
     int listedRows_ = 0;
+    std::unique_ptr<SearchTotalJob> totalJob_;
     bool numberListFilled_ = false;
     bool recordTemplatesFilled_ = false;
 

@@ -8,7 +8,10 @@
 #include "wording/Functions.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -202,6 +205,15 @@ SearchStatement buildSearchStatement(const SearchKind& kind, const SearchFilter&
         statement.params.insert(QStringLiteral("dateTo"),
                                 filter.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
     }
+    if (filter.voided != SearchFilter::Voided::Include) {
+        const bool only = filter.voided == SearchFilter::Voided::Only;
+        if (kind.canVoid) {
+            conditions << kStatusColumn + (only ? QStringLiteral(" = :void") : QStringLiteral(" is not :void"));
+            statement.params.insert(QStringLiteral("void"), kStatusVoid);
+        } else if (only) {
+            conditions << QStringLiteral("0");
+        }
+    }
     if (kind.waybillExtras)
         textBox(filter.templateName, {QStringLiteral("模板种类")}, QStringLiteral("template"), statement.templateUsed);
     if (kind.amountRange) {
@@ -257,9 +269,8 @@ QString totalStatement(const SearchKind& kind, const QString& source)
     const QString currency = kind.currencyColumn.isEmpty() ? QStringLiteral("null") : TDBTable::quoted(kind.currencyColumn);
     // Voided bills are counted apart: they were never paid.
     const QString voided = kind.canVoid ? QStringLiteral("coalesce(%1 = :void, 0)").arg(kStatusColumn) : QStringLiteral("0");
-    return QStringLiteral("select coalesce(nullif(trim(%1), ''), :yuan) collate nocase, %4, count(*), "
-                          "coalesce(sum(amount_fen(%2)), 0) from %3 group by 1, 2")
-        .arg(currency, TDBTable::quoted(kind.amountColumn), source, voided);
+    return QStringLiteral("select amount_totals(coalesce(nullif(trim(%1), ''), :yuan), %2, %3) from %4")
+        .arg(currency, voided, TDBTable::quoted(kind.amountColumn), source);
 }
 
 SearchTotal searchTotal(Database& db, const SearchStatement& statement)
@@ -268,11 +279,12 @@ SearchTotal searchTotal(Database& db, const SearchStatement& statement)
     params.insert(QStringLiteral("yuan"), kYuan);
     if (statement.voidedApart)
         params.insert(QStringLiteral("void"), kStatusVoid);
-    SqlQuery rows = db.query(statement.totalSql, params);
     SearchTotal total;
-    while (rows.next()) {
-        QList<CurrencyTotal>& part = rows.value(1).toBool() ? total.voided : total.currencies;
-        part << CurrencyTotal{rows.value(0).toString(), {}, rows.value(2).toInt(), rows.value(3).toLongLong()};
+    const QJsonArray groups = QJsonDocument::fromJson(db.scalar(statement.totalSql, params).toString().toUtf8()).array();
+    for (const QJsonValue& value : groups) {
+        const QJsonArray group = value.toArray();
+        QList<CurrencyTotal>& part = group.at(1).toBool() ? total.voided : total.currencies;
+        part << CurrencyTotal{group.at(0).toString(), {}, group.at(2).toString().toInt(), group.at(3).toString().toLongLong()};
         total.rows += part.last().rows;
     }
 
@@ -309,6 +321,28 @@ SearchTotal searchTotal(Database& db, const SearchStatement& statement)
         });
     }
     return total;
+}
+
+SearchTotalJob::SearchTotalJob(const QString& databaseFile, const SearchStatement& statement, QObject* parent)
+    : QObject(parent)
+{
+    thread_.reset(QThread::create([this, databaseFile, statement] {
+        try {
+            Database db(databaseFile, QStringLiteral("slipcraft-total-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+            db.interruptWhen(stop_);
+            total_ = searchTotal(db, statement);
+        } catch (const DatabaseError& error) {
+            error_ = error.text();
+        }
+        QMetaObject::invokeMethod(this, &SearchTotalJob::finished, Qt::QueuedConnection);
+    }));
+    thread_->start();
+}
+
+SearchTotalJob::~SearchTotalJob()
+{
+    stop_ = true;
+    thread_->wait();
 }
 
 QString totalText(const QString& caption, const QList<CurrencyTotal>& totals)

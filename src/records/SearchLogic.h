@@ -4,9 +4,13 @@
 
 #include <QDate>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace slipcraft {
@@ -68,6 +72,10 @@ struct SearchFilter {
     QString amountFrom;
     QString amountTo;
     QString templateName; // waybills
+    // Voided bills listed with the others (as the window lists them), left out, or listed
+    // alone; a kind whose bills cannot be voided has none to list alone.
+    enum class Voided { Include, Exclude, Only };
+    Voided voided = Voided::Include;
 };
 
 // The list statement and its count and total, every filter value bound.
@@ -75,7 +83,7 @@ struct SearchStatement {
     QString listSql;
     // A kind whose bills can be voided totals them apart (:void, bound by searchTotal).
     bool voidedApart = false;
-    QString totalSql; // per currency and voided or not: its name, the flag, count(*) and the total in fen (totalStatement)
+    QString totalSql; // the totals per currency, voided bills apart (totalStatement)
     SqlParams params;
     // The boxes that took part, and the amount boxes that were refused ("非法数字").
     bool numberUsed = false, drawerUsed = false, payeeUsed = false, datesUsed = false, templateUsed = false;
@@ -91,8 +99,9 @@ SearchStatement buildSearchStatement(const SearchKind& kind, const SearchFilter&
                                      bool descending);
 
 // The statement of the totals over the rows of source (a table and its condition, or a
-// statement in brackets): per currency its name, the number of rows and the amount in
-// whole fen. A row without a currency is in yuan (:yuan, bound by searchTotal).
+// statement in brackets): one value, per currency and voided or not the currency's name,
+// the number of rows and the amount in whole fen (amount_totals). A row without a
+// currency is in yuan (:yuan, bound by searchTotal).
 QString totalStatement(const SearchKind& kind, const QString& source);
 
 // One currency's part of the listed rows; sign is its abbreviation in the currency table
@@ -114,6 +123,31 @@ struct SearchTotal {
     QList<CurrencyTotal> voided;      // voided bills, apart, in the same order
 };
 SearchTotal searchTotal(Database& db, const SearchStatement& statement);
+
+// Counts and totals a search on a connection of its own in a thread of its own, so that
+// a window shows the first rows of a long history while the rest is still being added
+// up. finished() comes in the thread that made the job; a job destroyed before then
+// stops its count at once and never reports.
+class SearchTotalJob : public QObject {
+    Q_OBJECT
+
+public:
+    SearchTotalJob(const QString& databaseFile, const SearchStatement& statement, QObject* parent = nullptr);
+    ~SearchTotalJob() override;
+
+    // Once finished: the total, or the database's message when the count failed.
+    const SearchTotal& total() const { return total_; }
+    const QString& error() const { return error_; }
+
+signals:
+    void finished();
+
+private:
+    std::atomic<bool> stop_{false};
+    SearchTotal total_;
+    QString error_;
+    std::unique_ptr<QThread> thread_;
+};
 // The total line: the caption ("金额汇总:￥") with the yuan total after it, each other
 // currency after its sign: "金额汇总:￥1,234.00  USD 500.00". Without yuan the caption's own
 // sign is left out: "金额汇总:USD 500.00".

@@ -13,6 +13,7 @@
 #include "platform/printing/QtPrintService.h"
 #include "platform/RunPath.h"
 #include "records/AddressParser.h"
+#include "records/HistoryExport.h"
 #include "records/ImportMatchCDHPLogic.h"
 #include "records/ImportMatchLogic.h"
 #include "platform/IniFile.h"
@@ -423,6 +424,39 @@ int importCommand(int argc, char** argv, const CommandLine& commandLine)
     return 0;
 }
 
+// The bills of one bill type's history that the window's filters list, newest first, one
+// a line on standard output; with --summary their count and totals as one JSON line.
+int historyCommand(int argc, char** argv, const CommandLine& commandLine)
+{
+    const HistoryOptions options = parseHistoryOptions(commandLine.arguments);
+    if (!options.error.isEmpty()) {
+        printLine(stderr, options.error);
+        return kUsageError;
+    }
+    QCoreApplication application(argc, argv);
+    const QString runPath = resolveRunPath(processRunPathSources(commandLine.home));
+    if (const QString problem = checkWritableFolder(runPath); !problem.isEmpty())
+        return refuseStart(problem, false);
+    if (const QString problem = prepareDatabaseFile(runPath + QStringLiteral("Data/EPData.ini")); !problem.isEmpty())
+        return refuseStart(problem, false);
+    ConsoleMessages messages;
+    AppContext context(runPath, messages);
+    const SearchStatement statement = buildSearchStatement(*options.kind, options.filter, QStringLiteral("流水号"), true);
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    try {
+        if (options.summary)
+            out.write(historySummary(searchTotal(context.db(), statement)) + '\n');
+        else
+            writeHistory(context.db(), statement, options.csv ? HistoryFormat::Csv : HistoryFormat::JsonLines, out);
+    } catch (const DatabaseError& error) {
+        out.close();
+        printLine(stderr, error.text());
+        return kStartFailed;
+    }
+    return 0;
+}
+
 // Full names in the order given, each once.
 QStringList distinctNames(const QStringList& names)
 {
@@ -612,6 +646,8 @@ int runApplication(int argc, char** argv)
         return exportTemplatesCommand(argc, argv, commandLine);
     if (commandLine.command == CommandLine::Command::ImportTemplates)
         return importTemplatesCommand(argc, argv, commandLine);
+    if (commandLine.command == CommandLine::Command::History)
+        return historyCommand(argc, argv, commandLine);
     if (commandLine.command != CommandLine::Command::Start)
         return runScriptCommand(commandLine);
 

@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include "entry/BillKind.h"
+#include "records/SearchLogic.h"
 #include "shell/StartUp.h"
 #include "wording/Functions.h"
 
@@ -110,6 +111,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 result.command = CommandLine::Command::ExportTemplates;
             else if (argument == QLatin1String("import-templates"))
                 result.command = CommandLine::Command::ImportTemplates;
+            else if (argument == QLatin1String("history"))
+                result.command = CommandLine::Command::History;
             else
                 return invalid(QStringLiteral("未知命令: ") + argument);
             result.arguments = arguments.mid(i + 1);
@@ -321,6 +324,90 @@ ImportTemplatesOptions parseImportTemplatesOptions(const QStringList& arguments)
     return options;
 }
 
+HistoryOptions parseHistoryOptions(const QStringList& arguments)
+{
+    HistoryOptions options;
+    const QString usage = QStringLiteral(
+        "用法: slipcraft history --bill-type 票据类型 [--number 编号] [--party 出票人] [--payee 收款人] "
+        "[--from 日期] [--to 日期] [--min 金额] [--max 金额] [--voided yes|no|only] [--format jsonl|csv] [--summary]");
+    const auto refuse = [&](const QString& error) {
+        options.error = error;
+        return options;
+    };
+    QString billType, from, to, voided = QStringLiteral("yes"), format = QStringLiteral("jsonl");
+    SearchFilter& filter = options.filter;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& option = arguments.at(i);
+        if (option == QLatin1String("--summary")) {
+            options.summary = true;
+            continue;
+        }
+        QString* target = option == QLatin1String("--bill-type") ? &billType
+            : option == QLatin1String("--number")                 ? &filter.number
+            : option == QLatin1String("--party")                  ? &filter.drawer
+            : option == QLatin1String("--payee")                  ? &filter.payee
+            : option == QLatin1String("--from")                   ? &from
+            : option == QLatin1String("--to")                     ? &to
+            : option == QLatin1String("--min")                    ? &filter.amountFrom
+            : option == QLatin1String("--max")                    ? &filter.amountTo
+            : option == QLatin1String("--voided")                 ? &voided
+            : option == QLatin1String("--format")                 ? &format
+                                                                  : nullptr;
+        if (!target)
+            return refuse((option.startsWith(QLatin1Char('-')) ? QStringLiteral("未知选项: ") : QStringLiteral("多余的参数: "))
+                          + option);
+        if (++i == arguments.size())
+            return refuse(option + QStringLiteral(" 需要一个值"));
+        *target = arguments.at(i);
+    }
+    if (billType.isEmpty())
+        return refuse(usage);
+    const BillKind* bill = findBillKind(billType);
+    options.kind = bill ? searchKindOf(*bill) : nullptr;
+    if (!options.kind) {
+        QStringList billTypes;
+        for (const BillKind* kind : billKinds())
+            billTypes << kind->billType;
+        return refuse(QStringLiteral("--bill-type 须为 %1: %2").arg(billTypes.join(QLatin1Char('|')), billType));
+    }
+    const SearchKind& kind = *options.kind;
+    // The boxes the window has not for this bill type are refused, not passed over.
+    if (!filter.drawer.isEmpty() && kind.drawerColumns.isEmpty())
+        return refuse(billType + QStringLiteral("没有出票人一栏，不能用 --party"));
+    if ((!filter.amountFrom.isEmpty() || !filter.amountTo.isEmpty()) && !kind.amountRange)
+        return refuse(billType + QStringLiteral("不按金额查询，不能用 --min、--max"));
+    for (const auto& [text, name] : {std::pair{&from, "--from"}, std::pair{&to, "--to"}}) {
+        if (text->isEmpty())
+            continue;
+        if (!QDate::fromString(*text, QStringLiteral("yyyy-MM-dd")).isValid())
+            return refuse(QString::fromLatin1(name) + QStringLiteral(" 须为 yyyy-MM-dd 格式的日期: ") + *text);
+    }
+    if (!from.isEmpty() || !to.isEmpty()) {
+        filter.anyDate = false;
+        filter.from = from.isEmpty() ? QDate(1, 1, 1) : QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
+        filter.to = to.isEmpty() ? QDate(9999, 12, 31) : QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
+    }
+    if (voided == QLatin1String("no"))
+        filter.voided = SearchFilter::Voided::Exclude;
+    else if (voided == QLatin1String("only"))
+        filter.voided = SearchFilter::Voided::Only;
+    else if (voided != QLatin1String("yes"))
+        return refuse(QStringLiteral("--voided 须为 yes（含作废的票据）、no（不含）或 only（只列作废的）: ") + voided);
+    if (format != QLatin1String("jsonl") && format != QLatin1String("csv"))
+        return refuse(QStringLiteral("--format 须为 jsonl 或 csv: ") + format);
+    options.csv = format == QLatin1String("csv");
+
+    // The window's own reading of the boxes says what it would refuse.
+    const SearchStatement statement = buildSearchStatement(kind, filter, QString(), true);
+    if (statement.amountFromInvalid)
+        return refuse(QStringLiteral("--min 不是金额: ") + filter.amountFrom);
+    if (statement.amountToInvalid)
+        return refuse(QStringLiteral("--max 不是金额: ") + filter.amountTo);
+    if (statement.datesReversed)
+        return refuse(QStringLiteral("日期选择有误: --from %1 晚于 --to %2").arg(from, to));
+    return options;
+}
+
 QString usageText()
 {
     QStringList billTypes;
@@ -341,7 +428,11 @@ QString usageText()
         "                      输出读取、导入、重复、无效、失败的行数（JSON）\n"
         "      slipcraft export-templates --output 文件.bpk [--template 模板全名]...  把模板（默认全部）导出为票据包\n"
         "      slipcraft import-templates 文件.bpk [--template 模板全名]... [--replace]\n"
-        "                      导入票据包中的模板（默认全部）；--replace: 替换同名的已有模板\n")
+        "                      导入票据包中的模板（默认全部）；--replace: 替换同名的已有模板\n"
+        "      slipcraft history --bill-type %1 [--number 编号] [--party 出票人]\n"
+        "                      [--payee 收款人] [--from yyyy-MM-dd] [--to yyyy-MM-dd] [--min 金额] [--max 金额]\n"
+        "                      [--voided yes|no|only] [--format jsonl|csv] [--summary]\n"
+        "                      历史开票，最新的在前，每行一张（JSON 或 CSV）；--summary: 张数和各币种的合计（JSON）\n")
         .arg(billTypes.join(QLatin1Char('|')));
 }
 
@@ -370,6 +461,7 @@ int runScriptCommand(const CommandLine& commandLine)
     case CommandLine::Command::Import:
     case CommandLine::Command::ExportTemplates:
     case CommandLine::Command::ImportTemplates:
+    case CommandLine::Command::History:
         break;
     }
     return 0;

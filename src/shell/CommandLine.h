@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/SearchLogic.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,7 @@ namespace slipcraft {
 // What the program was asked to do. Options come before the command; everything after
 // the command is its arguments, taken as they stand (so "words -35.2" works).
 struct CommandLine {
-    enum class Command { Start, Version, Help, Words, DateWords, Printers, TestPage, Print, ParseAddress, Import, ExportTemplates, ImportTemplates, Invalid };
+    enum class Command { Start, Version, Help, Words, DateWords, Printers, TestPage, Print, ParseAddress, Import, ExportTemplates, ImportTemplates, History, Invalid };
 
     Command command = Command::Start;
     QStringList arguments;
@@ -86,8 +88,21 @@ struct ImportTemplatesOptions {
 };
 ImportTemplatesOptions parseImportTemplatesOptions(const QStringList& arguments);
 
+// history --bill-type TYPE [--number TEXT] [--party TEXT] [--payee TEXT] [--from DATE] [--to DATE]
+//         [--min AMOUNT] [--max AMOUNT] [--voided yes|no|only] [--format jsonl|csv] [--summary]
+struct HistoryOptions {
+    const SearchKind* kind = nullptr;
+    // The history window's boxes: number, drawer (--party) and payee contain their text;
+    // one date alone bounds one side; amounts read as the window reads them.
+    SearchFilter filter;
+    bool csv = false;     // else one JSON object a line
+    bool summary = false; // the count and totals instead of the bills
+    QString error;        // a one-line message when the options are wrong
+};
+HistoryOptions parseHistoryOptions(const QStringList& arguments);
+
 // Runs a command that needs no window system (all but Start, Printers, TestPage, Print,
-// ParseAddress, Import, ExportTemplates, ImportTemplates);
+// ParseAddress, Import, ExportTemplates, ImportTemplates, History);
 // returns the exit status.
 int runScriptCommand(const CommandLine& commandLine);
 

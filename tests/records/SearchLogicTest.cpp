@@ -214,6 +214,79 @@ TEST_F(SearchLogicTest, OrderIsStable)
                     .listSql.endsWith(QStringLiteral("order by \"流水号\" desc")));
 }
 
+namespace {
+
+// What the engine plans for a statement, one step a line.
+QString planOf(Database& db, const QString& sql, SqlParams params)
+{
+    for (const auto& [key, value] : {std::pair{QStringLiteral("yuan"), QStringLiteral("人民币")},
+                                     std::pair{QStringLiteral("void"), QStringLiteral("作废")}})
+        if (sql.contains(QLatin1Char(':') + key))
+            params.insert(key, value);
+    SqlQuery steps = db.query(QStringLiteral("explain query plan ") + sql, params);
+    QStringList plan;
+    while (steps.next())
+        plan << steps.value(3).toString();
+    return plan.join(QLatin1Char('\n'));
+}
+
+class SearchPlans : public ::testing::TestWithParam<const SearchKind*> {
+protected:
+    void SetUp() override { home.createDatabase(); }
+
+    TempHome home;
+    RecordingMessages messages;
+    AppContext context{home.runPath(), messages};
+};
+
+} // namespace
+
+// However long the history, a month's list and its count and total read the month's
+// entries of the date index alone, the first list streams in its order without reading
+// every row first, and a number or party typed whole goes straight to its rows.
+TEST_P(SearchPlans, ReadThroughTheIndexes)
+{
+    const SearchKind& kind = *GetParam();
+    Database& db = context.db();
+    const QString dateIndex = kind.table + QStringLiteral("_Date");
+
+    SearchFilter month;
+    month.anyDate = false;
+    month.from = QDate(2026, 3, 1);
+    month.to = QDate(2026, 3, 31);
+    const SearchStatement monthly = buildSearchStatement(kind, month, QString(), true);
+    EXPECT_TRUE(planOf(db, monthly.listSql, monthly.params).startsWith(QStringLiteral("SEARCH %1 USING INDEX %2 (%3>? AND %3<?)")
+                                                                           .arg(kind.table, dateIndex, kind.dateColumn)))
+        << planOf(db, monthly.listSql, monthly.params).toStdString();
+    EXPECT_EQ(planOf(db, monthly.totalSql, monthly.params),
+              QStringLiteral("SEARCH %1 USING COVERING INDEX %2 (%3>? AND %3<?)").arg(kind.table, dateIndex, kind.dateColumn));
+
+    const SearchStatement first = buildSearchStatement(kind, {}, QString(), true);
+    const QString firstPlan = planOf(db, first.listSql, first.params);
+    EXPECT_FALSE(firstPlan.contains(QStringLiteral("TEMP B-TREE"))) << firstPlan.toStdString();
+
+    for (const auto& [box, columns] : {std::pair{&SearchFilter::number, QStringList{kind.numberColumn}},
+                                       std::pair{&SearchFilter::drawer, kind.drawerColumns},
+                                       std::pair{&SearchFilter::payee, kind.payeeColumns}}) {
+        if (columns.isEmpty())
+            continue;
+        SearchFilter one;
+        one.exact = true;
+        one.*box = QStringLiteral("某某公司");
+        const SearchStatement statement = buildSearchStatement(kind, one, QString(), true);
+        const QString plan = planOf(db, statement.listSql, statement.params);
+        for (const QString& column : columns)
+            EXPECT_TRUE(plan.contains(QStringLiteral("USING INDEX")) && plan.contains(QStringLiteral("(%1=?)").arg(column)))
+                << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QStringLiteral("SCAN ") + kind.table)) << plan.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBillType, SearchPlans, ::testing::ValuesIn(searchKinds()),
+                         [](const ::testing::TestParamInfo<const SearchKind*>& info) {
+                             return info.param->formName.mid(QStringLiteral("fmSearch_").size()).toStdString();
+                         });
+
 TEST_F(SearchLogicTest, VoidAndChangeNumber)
 {
     const int a = addCheque(QStringLiteral("A1"), {}, {}, QStringLiteral("2026-01-01"), QStringLiteral("1"));

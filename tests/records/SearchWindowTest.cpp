@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -173,6 +174,46 @@ TEST_F(SearchWindowTest, OpensOnEveryBillWithItsCountAndExactTotal)
     EXPECT_FALSE(child<QPushButton>(*empty, "btDeleteSelected")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(*empty, "btExport")->isEnabled());
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A long history shows its first rows at once and its count and total once they are
+// added up beside the list; a count overtaken by another query, or by closing the
+// window, never shows.
+TEST_F(SearchWindowTest, ALongHistoryIsCountedBesideItsList)
+{
+    constexpr int kCheques = 30000;
+    context.db().execute(QStringLiteral("insert into DataZPTable (票据编号, 出票日期, 金额, 票据状态) "
+                                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < :count) "
+                                        "select printf('%08d', i), '2026-12-01', '1.01', "
+                                        "case when i % 1000 = 0 then '作废' else '已用' end from n"),
+                         {{QStringLiteral("count"), kCheques}});
+    auto window = open(chequeKind());
+    QSignalSpy counted(window.get(), &TfmSearch::counted);
+    EXPECT_EQ(window->listedRows(), -1);
+    EXPECT_EQ(child<QLabel>(*window, "lbCount")->text(), QStringLiteral("正在统计…"));
+    EXPECT_GT(model(*window)->rowCount(), 0);
+    EXPECT_TRUE(child<QPushButton>(*window, "btExport")->isEnabled());
+    ASSERT_TRUE(counted.wait(20000));
+    EXPECT_EQ(window->listedRows(), kCheques);
+    EXPECT_EQ(child<QLabel>(*window, "lbCount")->text(), QStringLiteral("共 30000 条记录"));
+    EXPECT_EQ(child<QLabel>(*window, "lbTotal")->text(), QStringLiteral("金额汇总:￥30,269.70（另有作废30张：￥30.30）"));
+
+    // A count of every cheque overtaken by the search for one.
+    trigger(*window, "mnRefresh");
+    EXPECT_EQ(window->listedRows(), -1);
+    child<QComboBox>(*window, "edtNumber")->setEditText(QStringLiteral("00000007"));
+    child<QComboBox>(*window, "cbMatchMode")->setCurrentText(QStringLiteral("精确查询")); // queries
+    ASSERT_TRUE(counted.wait(20000));
+    QTest::qWait(100);
+    EXPECT_EQ(counted.count(), 2);
+    EXPECT_EQ(window->listedRows(), 1);
+    EXPECT_EQ(child<QLabel>(*window, "lbTotal")->text(), QStringLiteral("金额汇总:￥1.01"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // Closed while counting, the window stops its count and goes.
+    auto closed = open(chequeKind());
+    EXPECT_EQ(closed->listedRows(), -1);
+    closed.reset();
 }
 
 // Pressing the query button again with the same filters does nothing; a refresh reads again.

@@ -24,6 +24,7 @@ TEST(CommandLine, OptionsComeBeforeTheCommandAndItsArgumentsStandAsGiven)
         {{"slipcraft", "date-words", "05"}, Command::DateWords, {"05"}, "", false},
         {{"slipcraft", "--home", "/h", "printers"}, Command::Printers, {}, "/h", false},
         {{"slipcraft", "words", "--home", "x"}, Command::Words, {"--home", "x"}, "", false},
+        {{"slipcraft", "--home", "/h", "history", "--bill-type", "支票"}, Command::History, {"--bill-type", "支票"}, "/h", false},
         {{"slipcraft", "--bogus"}, Command::Invalid, {}, "", false},
         {{"slipcraft", "frobnicate"}, Command::Invalid, {}, "", false},
         {{"slipcraft", "--home"}, Command::Invalid, {}, "", false},

@@ -162,6 +162,17 @@ bool isDamaged(QByteArrayView piece, const Encoding& encoding)
     return gbk::decode(piece).contains(QChar::ReplacementCharacter);
 }
 
+QString record(const QStringList& fields)
+{
+    QStringList written;
+    written.reserve(fields.size());
+    for (const QString& field : fields) {
+        const bool quoted = field.contains(u',') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r');
+        written << (quoted ? u'"' + QString(field).replace(u'"', QStringLiteral("\"\"")) + u'"' : field);
+    }
+    return written.join(u',');
+}
+
 QString decode(QByteArrayView bytes)
 {
     const Encoding encoding = encodingOf(bytes);

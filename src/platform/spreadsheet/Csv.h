@@ -29,6 +29,10 @@ struct Parsed {
 };
 Parsed parse(QStringView text);
 
+// One record as RFC 4180 writes it, without its line end: a field holding a comma, a
+// quote or a line end is quoted, its quotes doubled.
+QString record(const QStringList& fields);
+
 // The same for a text given piece by piece, keeping only its first records and counting
 // the rest, so that a long file need not be held as text or records whole.
 class Reader {
