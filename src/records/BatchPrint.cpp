@@ -1,7 +1,6 @@
 #include "records/BatchPrint.h"
 
 #include "entry/BillForm.h"
-#include "platform/IniFile.h"
 #include "shell/AppContext.h"
 #include "shell/StartUp.h"
 
@@ -13,31 +12,12 @@
 
 namespace slipcraft {
 
-namespace {
-
-class DebugLogBatch {
-public:
-    explicit DebugLogBatch(IniFile& log)
-        : log_(log)
-    {
-        log_.beginBatch();
-    }
-    ~DebugLogBatch() { log_.endBatch(); }
-
-private:
-    IniFile& log_;
-};
-
-} // namespace
-
-BatchPrintResult printBatch(TfmBillForm& form, AppContext& context, int count, int copies,
-                            const std::function<void(int)>& fill, const std::function<bool(int)>& keepGoing)
+BatchPrintResult printBatch(TfmBillForm& form, int count, int copies, const std::function<void(int)>& fill,
+                            const std::function<bool(int)>& keepGoing)
 {
     BatchPrintResult result;
     if (count <= 0 || !form.PrintPrepare() || !form.PrinterTransBegin(copies))
         return result;
-    // What the print passes log reaches Debug.ini once, at the end of the job.
-    const DebugLogBatch logBatch(context.OpenDebugInif());
     const auto withdraw = [&](BatchPrintResult::Outcome outcome) {
         form.AbortPrint();
         result.outcome = outcome;
