@@ -393,7 +393,7 @@ void TfmBillForm::buildControls()
         buildBox(described);
     for (const BoxSpec& described : kind_.boxes)
         connectBox(described, boxWidget(described.name));
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kind_.tickItemCount; ++i) {
         auto* box = new QCheckBox(panelImgBg);
         box->setObjectName(QStringLiteral("DEFCHECK%1").arg(i));
         connect(box, &QCheckBox::toggled, this, [this] { session_.edited(); });

@@ -3,7 +3,6 @@
 #include "entry/BillForm.h"
 #include "entry/PrintJob.h"
 #include "platform/printing/PreviewPrinter.h"
-#include "platform/IniFile.h"
 #include "shell/AppContext.h"
 #include "shell/StartUp.h"
 
@@ -15,31 +14,12 @@
 
 namespace slipcraft {
 
-namespace {
-
-class DebugLogBatch {
-public:
-    explicit DebugLogBatch(IniFile& log)
-        : log_(log)
-    {
-        log_.beginBatch();
-    }
-    ~DebugLogBatch() { log_.endBatch(); }
-
-private:
-    IniFile& log_;
-};
-
-} // namespace
-
-BatchPrintResult printBatch(TfmBillForm& form, AppContext& context, int count, int copies,
-                            const std::function<void(int)>& fill, const std::function<bool(int)>& keepGoing)
+BatchPrintResult printBatch(TfmBillForm& form, int count, int copies, const std::function<void(int)>& fill,
+                            const std::function<bool(int)>& keepGoing)
 {
     BatchPrintResult result;
     if (count <= 0 || !form.PrintPrepare() || !form.PrinterTransBegin(copies))
         return result;
-    // What the print passes log reaches Debug.ini once, at the end of the job.
-    const DebugLogBatch logBatch(context.OpenDebugInif());
     const auto withdraw = [&](BatchPrintResult::Outcome outcome) {
         form.AbortPrint();
         result.outcome = outcome;

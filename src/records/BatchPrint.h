@@ -22,8 +22,8 @@ struct BatchPrintResult {
 // into the form (with the form's loading flag set), then the form prints itself.
 // keepGoing (bills printed so far) is asked before each bill; false stops, and the job is
 // then withdrawn, as it is when the printer refuses a page.
-BatchPrintResult printBatch(TfmBillForm& form, AppContext& context, int count, int copies,
-                            const std::function<void(int i)>& fill, const std::function<bool(int printed)>& keepGoing);
+BatchPrintResult printBatch(TfmBillForm& form, int count, int copies, const std::function<void(int i)>& fill,
+                            const std::function<bool(int printed)>& keepGoing);
 
 // Runs print under a progress dialog over count bills whose button stops it; the window
 // stays responsive meanwhile. A stopped or failed job clears the print-ready flag.

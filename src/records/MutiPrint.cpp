@@ -179,7 +179,7 @@ BatchPrintResult printReceivers(TfmCheckKDD& form, AppContext& context, const QL
     form.finishEditing();
     TypedWaybill typed(form);
     return printBatch(
-        form, context, int(ids.size()), 1,
+        form, int(ids.size()), 1,
         [&](int i) {
             typed.restore();
             sendReceiver(form, context, ids[i], shownColumns);

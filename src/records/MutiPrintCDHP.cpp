@@ -65,10 +65,10 @@ void sendDraft(TfmCheckCDHP& form, const QHash<QString, QString>& row)
     form.setJEXX(rowText(row, "金额"));
 }
 
-BatchPrintResult printDrafts(TfmCheckCDHP& form, AppContext& context, const QList<QHash<QString, QString>>& rows,
+BatchPrintResult printDrafts(TfmCheckCDHP& form, const QList<QHash<QString, QString>>& rows,
                              const std::function<bool(int)>& keepGoing)
 {
-    return printBatch(form, context, int(rows.size()), 0, [&](int i) { sendDraft(form, rows[i]); }, keepGoing);
+    return printBatch(form, int(rows.size()), 0, [&](int i) { sendDraft(form, rows[i]); }, keepGoing);
 }
 
 TfrmMutiPrintCDHP::TfrmMutiPrintCDHP(AppContext& context, TfmCheckCDHP* form, std::function<TfmCheckCDHP*()> openForm,
@@ -380,7 +380,7 @@ BatchPrintResult TfrmMutiPrintCDHP::printIds(const QList<qint64>& ids)
     const BatchPrintResult result =
         printWithProgress(context_, this, kWindowCaption, QStringLiteral("正在批量打印承兑汇票……"), int(rows.size()),
                           [&](const std::function<bool(int)>& keepGoing) {
-                              return printDrafts(*form, context_, rows, keepGoing);
+                              return printDrafts(*form, rows, keepGoing);
                           });
     switch (result.outcome) {
     case BatchPrintResult::Outcome::Printed:

@@ -34,7 +34,7 @@ void sendDraft(TfmCheckCDHP& form, const QHash<QString, QString>& row);
 
 // Prints the drafts one a page in one print job on the form; keepGoing (drafts printed so
 // far) is asked before each, and false withdraws the job.
-BatchPrintResult printDrafts(TfmCheckCDHP& form, AppContext& context, const QList<QHash<QString, QString>>& rows,
+BatchPrintResult printDrafts(TfmCheckCDHP& form, const QList<QHash<QString, QString>>& rows,
                              const std::function<bool(int printed)>& keepGoing);
 
 // The acceptance draft batch: drafts from the history, a spreadsheet or typed into the

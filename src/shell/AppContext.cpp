@@ -51,6 +51,19 @@ void AppContext::DebugOutN(const QString& prefix, const QString& value)
     debugIni_->writeString(QStringLiteral("debug"), prefix + QLatin1Char('-') + QString::number(debugCounter_), value);
 }
 
+void AppContext::beginDebugBatch()
+{
+    if (!debugIni_)
+        OpenDebugInif();
+    debugIni_->beginBatch();
+}
+
+void AppContext::endDebugBatch()
+{
+    if (debugIni_)
+        debugIni_->endBatch();
+}
+
 void AppContext::repairSchema(const QString& missingColumn)
 {
     if (!schemaRepair_ || repairingSchema_)

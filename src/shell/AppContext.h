@@ -46,6 +46,10 @@ public:
     IniFile& OpenDebugInif();
     // Debug.ini, section "debug": prefix + "-" + running number = value.
     void DebugOutN(const QString& prefix, const QString& value);
+    // Between these (they nest), debug entries stay in memory and reach Debug.ini in
+    // one write at the end, none when there were none: a print job's, for one.
+    void beginDebugBatch();
+    void endDebugBatch();
 
     // Shows text in a box with the caption; with ask, a Yes/No question answered true
     // on Yes. An empty caption shows nothing and answers false.

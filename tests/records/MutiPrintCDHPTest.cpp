@@ -361,7 +361,7 @@ TEST_F(DraftWindowTest, PrintsEveryListedDraftOnAPageOfOneJob)
     QList<QHash<QString, QString>> rows;
     for (qint64 id = 1; id <= 3; ++id)
         rows << draftbatch::draftRow(db(), id);
-    const BatchPrintResult stopped = printDrafts(*form, context, rows, [](int done) { return done < 1; });
+    const BatchPrintResult stopped = printDrafts(*form, rows, [](int done) { return done < 1; });
     EXPECT_EQ(stopped.outcome, BatchPrintResult::Outcome::Stopped);
     EXPECT_EQ(stopped.pages, 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("stopped.pdf"))));
