@@ -427,7 +427,7 @@ bool TfrmMutiPrintCDHP::previewPages()
     setPrinting(true);
     const bool shown = previewBatch(
         context_, this, *form, kWindowCaption, int(rows->size()),
-        [&](const std::function<bool(int)>& keepGoing) { return printDrafts(*form, context_, *rows, keepGoing); },
+        [&](const std::function<bool(int)>& keepGoing) { return printDrafts(*form, *rows, keepGoing); },
         [this, ids](int i) { return printIds({ids.value(i)}).outcome == BatchPrintResult::Outcome::Printed; });
     setPrinting(false);
     return shown;

@@ -737,7 +737,8 @@ TEST_F(ImportWindowTest, RefusesWhatCannotBeImported)
     const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a workbook");
+    // A zip's signature with no zip behind it: plain text would read as a one-column list.
+    file.write("PK\x03\x04not a workbook");
     file.close();
     EXPECT_FALSE(window.openFile(broken));
     EXPECT_TRUE(messages.texts().value(0).startsWith(QStringLiteral("EXCEL导入错误,")));
