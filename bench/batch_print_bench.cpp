@@ -9,7 +9,7 @@
 #include "entry/bills/CheckKDD.h"
 #include "platform/printing/PdfPrinter.h"
 #include "platform/printing/PrintService.h"
-#include "records/MutiPrint.h"
+#include "batches/MutiPrint.h"
 #include "templates/FormPicture.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "Median.h"
 
 #include "entry/BillKind.h"
-#include "records/Search.h"
+#include "history/Search.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "entry/BillKind.h"
 
 #include "data/Database.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "wording/Functions.h"
 
 #include <QRegularExpression>

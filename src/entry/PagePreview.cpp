@@ -2,7 +2,7 @@
 
 #include "entry/PrintPreviewLogic.h"
 #include "platform/printing/PreviewPrinter.h"
-#include "shell/WindowParts.h"
+#include "widgets/WindowParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

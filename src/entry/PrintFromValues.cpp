@@ -6,8 +6,8 @@
 #include "entry/PrintJob.h"
 #include "platform/printing/PrintService.h"
 #include "platform/printing/Printer.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "templates/Catalogue.h"
 #include "wording/Functions.h"
 

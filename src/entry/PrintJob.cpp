@@ -6,8 +6,8 @@
 #include "platform/printing/PreviewPrinter.h"
 #include "platform/printing/PrintService.h"
 #include "platform/printing/Printer.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "wording/Functions.h"
 
 #include <QList>

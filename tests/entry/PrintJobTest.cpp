@@ -4,7 +4,7 @@
 #include "entry/ControlValues.h"
 #include "entry/PrintJob.h"
 #include "entry/PrintRenderer.h"
-#include "shell/Settings.h"
+#include "context/Settings.h"
 
 #include <QCheckBox>
 #include <QLabel>
