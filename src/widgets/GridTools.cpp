@@ -126,25 +126,6 @@ private:
     bool wasEnabled_;
 };
 
-// The selected rows, each once, in the order they were selected.
-QList<int> selectedRows(const QTableView* grid)
-{
-    QList<int> rows;
-    const QItemSelectionModel* selection = grid->selectionModel();
-    if (!selection)
-        return rows;
-    QSet<int> seen;
-    for (const QItemSelectionRange& range : selection->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            if (!seen.contains(row)) {
-                seen.insert(row);
-                rows << row;
-            }
-        }
-    }
-    return rows;
-}
-
 // The key column's values of rows; false, after a message, when the grid has no such column.
 bool keysOf(AppContext& context, QTableView* grid, const QString& keyColumn, const QList<int>& rows,
             QVariantList& keys)
@@ -170,10 +151,28 @@ bool selectedKeys(AppContext& context, QTableView* grid, const QString& keyColum
     }
     if (!queryOpen(grid))
         return false;
-    return keysOf(context, grid, keyColumn, selectedRows(grid), keys);
+    return keysOf(context, grid, keyColumn, GridSelectedRows(grid), keys);
 }
 
 } // namespace
+
+QList<int> GridSelectedRows(const QTableView* grid)
+{
+    QList<int> rows;
+    const QItemSelectionModel* selection = grid->selectionModel();
+    if (!selection)
+        return rows;
+    QSet<int> seen;
+    for (const QItemSelectionRange& range : selection->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (!seen.contains(row)) {
+                seen.insert(row);
+                rows << row;
+            }
+        }
+    }
+    return rows;
+}
 
 void GridColsWidthSave(AppContext& context, QTableView* grid, const QString& windowName)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QComboBox;
@@ -35,6 +36,8 @@ void GridColumnsFit(QTableView* grid);
 // Opens the column chooser TfrmGridConfig modally for the grid.
 void GridColsConfigration(AppContext& context, QTableView* grid, const QString& windowName);
 
+// The selected rows, each once, in the order they were selected.
+QList<int> GridSelectedRows(const QTableView* grid);
 // Collects the key column's values of the selected rows in the order of selection into
 // keyList (see gridKeyList); returns the number of rows visited.
 int GridSelectedFetch(AppContext& context, QTableView* grid, const QString& keyColumn, const QString& kind,
