@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batches/MutiPrintLogic.h"
+#include "batches/BatchKind.h"
 
 #include <QFrame>
 #include <QStringList>
@@ -12,17 +12,6 @@ class QComboBox;
 namespace slipcraft {
 
 class AppContext;
-
-// The texts that differ between the batch windows' rewrite panels.
-struct RewriteTexts {
-    QString clearCaption;
-    QString closeCaption;
-    // Shown when no row changed.
-    QString failed;
-    QStringList examples;
-    QString tip;
-    bool closeAfterApply = true;
-};
 
 // The column rewrite panel of a batch list: a target column becomes the join of three
 // parts ("@" + a column, or a text) on the listed rows.

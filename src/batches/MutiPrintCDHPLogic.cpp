@@ -1,16 +1,17 @@
 #include "batches/MutiPrintCDHPLogic.h"
 
-#include "data/DBTable.h"
 #include "entry/bills/CheckCDHPLogic.h"
 #include "history/SearchLogic.h"
 #include "wording/Functions.h"
 
 #include <QRegularExpression>
-#include <QSqlRecord>
 
 namespace slipcraft::draftbatch {
 
 namespace {
+
+// Drafts with faults named in one message at most.
+constexpr int kProblemsShown = 10;
 
 QString columnText(const QHash<QString, QString>& row, const char* column)
 {
@@ -114,6 +115,27 @@ QHash<QString, QString> draftRow(Database& db, qint64 id)
     return batchRow(db, kTable, id);
 }
 
+CheckedDrafts checkDrafts(Database& db, const QList<qint64>& ids)
+{
+    CheckedDrafts checked;
+    QStringList problems;
+    for (qint64 id : ids) {
+        const QHash<QString, QString> row = draftRow(db, id);
+        if (row.isEmpty())
+            continue;
+        if (const QString problem = draftProblem(row); !problem.isEmpty())
+            problems << QStringLiteral("ID=%1：").arg(id) + problem;
+        checked.rows << row;
+    }
+    if (!problems.isEmpty()) {
+        checked.problems = QStringLiteral("以下批打条目的数据有误，请修改后再打印：\r\n")
+            + problems.mid(0, kProblemsShown).join(QStringLiteral("\r\n"));
+        if (problems.size() > kProblemsShown)
+            checked.problems += QStringLiteral("\r\n……共%1条").arg(problems.size());
+    }
+    return checked;
+}
+
 QStringList numberDrafts(Database& db, const QList<qint64>& ids, const QString& answer)
 {
     if (ids.isEmpty())
@@ -139,89 +161,9 @@ qint64 addTypedDraft(Database& db, const QString& templateName, const QDateTime&
     return id;
 }
 
-bool setDraftValue(Database& db, qint64 id, const QString& column, const QVariant& value)
-{
-    QString written;
-    for (const QString& known : batchlist::tableColumns(db, kTable)) {
-        if (known.compare(column, Qt::CaseInsensitive) == 0)
-            written = known;
-    }
-    if (written.isEmpty() || written.compare(kKey, Qt::CaseInsensitive) == 0)
-        return false;
-    return db.execute(QStringLiteral("update MultiPrintCDHP set %1=:value where ID=:id").arg(TDBTable::quoted(written)),
-                      {{QStringLiteral("value"), value}, {QStringLiteral("id"), id}})
-           > 0;
-}
-
 void clearDrafts(Database& db)
 {
     db.execute(QStringLiteral("delete from MultiPrintCDHP"));
-}
-
-DraftListModel::DraftListModel(Database& db, QObject* parent)
-    : QSqlQueryModel(parent)
-    , db_(db)
-{
-}
-
-int DraftListModel::load(const batchlist::Query& query)
-{
-    stored_.clear();
-    return batchlist::load(db_, *this, query);
-}
-
-int DraftListModel::rowOf(qint64 id)
-{
-    for (int row = 0;; ++row) {
-        if (row >= rowCount()) {
-            if (!canFetchMore())
-                return -1;
-            fetchMore();
-        }
-        if (row < rowCount() && idAt(row) == id)
-            return row;
-    }
-}
-
-qint64 DraftListModel::idAt(int row) const
-{
-    return record(row).value(kKey).toLongLong();
-}
-
-QVariant DraftListModel::data(const QModelIndex& index, int role) const
-{
-    if (role == Qt::DisplayRole || role == Qt::EditRole) {
-        const auto stored = stored_.constFind({index.row(), index.column()});
-        if (stored != stored_.cend())
-            return *stored;
-    }
-    return QSqlQueryModel::data(index, role);
-}
-
-Qt::ItemFlags DraftListModel::flags(const QModelIndex& index) const
-{
-    const Qt::ItemFlags base = QSqlQueryModel::flags(index);
-    if (!index.isValid() || record().fieldName(index.column()).compare(kKey, Qt::CaseInsensitive) == 0)
-        return base;
-    return base | Qt::ItemIsEditable;
-}
-
-bool DraftListModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
-        return false;
-    if (data(index, Qt::EditRole) == value)
-        return true;
-    try {
-        if (!setDraftValue(db_, idAt(index.row()), record().fieldName(index.column()), value))
-            return false;
-    } catch (const DatabaseError& error) {
-        emit refused(error.text());
-        return false;
-    }
-    stored_.insert({index.row(), index.column()}, value);
-    emit dataChanged(index, index);
-    return true;
 }
 
 } // namespace slipcraft::draftbatch

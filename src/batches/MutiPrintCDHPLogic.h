@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
-#include <QPair>
-#include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +57,16 @@ QString draftProblem(const QHash<QString, QString>& row);
 // A draft by ID, column → text (NULL as empty); empty when there is none. Throws DatabaseError.
 QHash<QString, QString> draftRow(Database& db, qint64 id);
 
+// The drafts of a job, in the order of the IDs (those gone left out), each read and
+// checked before it starts: a fault found halfway would spoil the job. problems says
+// which drafts would not print (the first ten, and how many), empty when all would.
+// Throws DatabaseError.
+struct CheckedDrafts {
+    QList<QHash<QString, QString>> rows;
+    QString problems;
+};
+CheckedDrafts checkDrafts(Database& db, const QList<qint64>& ids);
+
 // "登记票据编号": one draft gets the answer as it stands; several are numbered from it
 // (the last run of digits counts up, keeping its width), in the order given, all or
 // none. Returns the numbers given. Throws DatabaseError.
@@ -68,39 +76,8 @@ QStringList numberDrafts(Database& db, const QList<qint64>& ids, const QString& 
 // Throws DatabaseError.
 qint64 addTypedDraft(Database& db, const QString& templateName, const QDateTime& now);
 
-// Stores one value typed into the grid; false when the column is not one of the table's
-// (or is the key) or the draft is gone. Throws DatabaseError.
-bool setDraftValue(Database& db, qint64 id, const QString& column, const QVariant& value);
-
 // Empties the batch. Throws DatabaseError.
 void clearDrafts(Database& db);
-
-// The listed drafts; every value but the key can be typed over, and is stored at once.
-class DraftListModel : public QSqlQueryModel {
-    Q_OBJECT
-
-public:
-    explicit DraftListModel(Database& db, QObject* parent = nullptr);
-
-    // Runs the statement; returns the number of rows the whole list holds. Throws DatabaseError.
-    int load(const batchlist::Query& query);
-    // The row of a draft, fetching on as far as needed; -1 when it is not listed.
-    int rowOf(qint64 id);
-    qint64 idAt(int row) const;
-
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-
-signals:
-    // A typed value could not be stored.
-    void refused(const QString& error);
-
-private:
-    Database& db_;
-    // Values stored since the list was loaded, shown until the next load.
-    QHash<QPair<int, int>, QVariant> stored_;
-};
 
 } // namespace draftbatch
 

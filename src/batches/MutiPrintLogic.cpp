@@ -94,11 +94,11 @@ QStringList filterFieldChoices(const QStringList& columns)
     return choices;
 }
 
-QStringList groups(Database& db)
+QStringList groups(Database& db, const QString& table)
 {
     QStringList found;
-    for (const QString& group : db.textColumn(QStringLiteral("select distinct 批打分组 from ReceiverList "
-                                                             "where 批打分组 is not null order by 批打分组"))) {
+    for (const QString& group : db.textColumn(QStringLiteral("select distinct 批打分组 from ") + table
+                                              + QStringLiteral(" where 批打分组 is not null order by 批打分组"))) {
         if (!trimText(group).isEmpty())
             found << group;
     }
@@ -112,6 +112,84 @@ int load(Database& db, QSqlQueryModel& model, const Query& query)
     if (model.lastError().isValid())
         throw DatabaseError(model.lastError().databaseText());
     return rows;
+}
+
+bool setRowValue(Database& db, const QString& table, qint64 id, const QString& column, const QVariant& value)
+{
+    const QString written = columnNamed(tableColumns(db, table), column);
+    if (written.isEmpty() || written.compare(kKey, Qt::CaseInsensitive) == 0)
+        return false;
+    return db.execute(QStringLiteral("update %1 set %2=:value where ID=:id").arg(table, TDBTable::quoted(written)),
+                      {{QStringLiteral("value"), value}, {QStringLiteral("id"), id}})
+           > 0;
+}
+
+ListModel::ListModel(Database& db, bool typed, QObject* parent)
+    : QSqlQueryModel(parent)
+    , db_(db)
+    , typed_(typed)
+{
+}
+
+int ListModel::load(const Query& query)
+{
+    stored_.clear();
+    table_ = query.table;
+    return batchlist::load(db_, *this, query);
+}
+
+int ListModel::rowOf(qint64 id)
+{
+    for (int row = 0;; ++row) {
+        if (row >= rowCount()) {
+            if (!canFetchMore())
+                return -1;
+            fetchMore();
+        }
+        if (row < rowCount() && idAt(row) == id)
+            return row;
+    }
+}
+
+qint64 ListModel::idAt(int row) const
+{
+    return record(row).value(kKey).toLongLong();
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const auto stored = stored_.constFind({index.row(), index.column()});
+        if (stored != stored_.cend())
+            return *stored;
+    }
+    return QSqlQueryModel::data(index, role);
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags base = QSqlQueryModel::flags(index);
+    if (!typed_ || !index.isValid() || record().fieldName(index.column()).compare(kKey, Qt::CaseInsensitive) == 0)
+        return base;
+    return base | Qt::ItemIsEditable;
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    if (data(index, Qt::EditRole) == value)
+        return true;
+    try {
+        if (!setRowValue(db_, table_, idAt(index.row()), record().fieldName(index.column()), value))
+            return false;
+    } catch (const DatabaseError& error) {
+        emit refused(error.text());
+        return false;
+    }
+    stored_.insert({index.row(), index.column()}, value);
+    emit dataChanged(index, index);
+    return true;
 }
 
 QList<std::pair<QString, QString>> parcelColumns()

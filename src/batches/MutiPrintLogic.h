@@ -4,12 +4,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
 
 #include <utility>
-
-class QSqlQueryModel;
 
 namespace slipcraft {
 
@@ -65,12 +65,46 @@ QString orderBy(const QString& sortColumn, bool descending, const QStringList& c
 
 // What the filter-field box offers: three combinations, then each column from the second.
 QStringList filterFieldChoices(const QStringList& columns);
-// The groups rows are in, in order, without blanks.
-QStringList groups(Database& db);
+// The groups rows of a batch table are in, in order, without blanks.
+QStringList groups(Database& db, const QString& table = kTable);
 
 // Runs the statement into the model, which fetches rows as the view needs them; returns
 // the number of rows the whole list holds. Throws DatabaseError.
 int load(Database& db, QSqlQueryModel& model, const Query& query);
+
+// Stores one value typed into a row of a batch table; false when the column is not one of
+// the table's (or is the key) or the row is gone. Throws DatabaseError.
+bool setRowValue(Database& db, const QString& table, qint64 id, const QString& column, const QVariant& value);
+
+// The listed rows of a batch table, fetched as the view needs them. Where values may be
+// typed, every value but the key can be typed over, and is stored at once.
+class ListModel : public QSqlQueryModel {
+    Q_OBJECT
+
+public:
+    ListModel(Database& db, bool typed, QObject* parent = nullptr);
+
+    // Runs the statement; returns the number of rows the whole list holds. Throws DatabaseError.
+    int load(const Query& query);
+    // The row of an ID, fetching on as far as needed; -1 when it is not listed.
+    int rowOf(qint64 id);
+    qint64 idAt(int row) const;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    // A typed value could not be stored.
+    void refused(const QString& error);
+
+private:
+    Database& db_;
+    bool typed_;
+    QString table_;
+    // Values stored since the list was loaded, shown until the next load.
+    QHash<QPair<int, int>, QVariant> stored_;
+};
 
 // The columns the batch sends to the waybill form only while they are shown in its grid,
 // with the form's box each fills.
