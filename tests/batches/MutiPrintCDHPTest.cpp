@@ -149,6 +149,29 @@ TEST(DraftProblems, NameWhatTheFormCouldNotRead)
     EXPECT_EQ(problem("1", "", "+九十"), QStringLiteral("汇票到期日“+九十”不是日期"));
 }
 
+// Every draft of a job is read and checked before it starts; the faults of the first ten
+// are named, with how many there are; a draft that is gone is left out.
+TEST_F(DraftBatchTest, ChecksEveryDraftBeforeAJob)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 12; ++i)
+        ids << add({QStringLiteral("CD%1").arg(i), QStringLiteral("甲"), QStringLiteral("壹佰元")});
+    ids << add({QStringLiteral("CD12"), QStringLiteral("乙"), QStringLiteral("5")});
+    const draftbatch::CheckedDrafts good = draftbatch::checkDrafts(db(), {ids.last(), ids.last() + 1});
+    EXPECT_TRUE(good.problems.isEmpty());
+    ASSERT_EQ(good.rows.size(), 1);
+    EXPECT_EQ(good.rows.first().value(QStringLiteral("收款人全称")), QStringLiteral("乙"));
+
+    const draftbatch::CheckedDrafts bad = draftbatch::checkDrafts(db(), ids);
+    EXPECT_EQ(bad.rows.size(), 13);
+    const QStringList lines = bad.problems.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 12) << bad.problems.toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("以下批打条目的数据有误，请修改后再打印："));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("ID=%1：金额“壹佰元”").arg(ids[0]))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("ID=%1：").arg(ids[9]))) << lines[10].toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("……共12条"));
+}
+
 // The keyword is looked for in the chosen columns, or in every filter column when none
 // is chosen; it is a value, never part of the statement.
 TEST_F(DraftBatchTest, ListsByKeywordInTheChosenColumns)
