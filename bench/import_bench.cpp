@@ -334,7 +334,7 @@ int main(int argc, char** argv)
         for (int run = 0; run < 9; ++run) {
             QElapsedTimer timer;
             timer.start();
-            window.refresh();
+            window.query();
             QCoreApplication::processEvents();
             listing.push_back(timer.nsecsElapsed() / 1e6);
         }
