@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "platform/IniFile.h"
 #include "platform/spreadsheet/Workbook.h"
-#include "batches/MutiPrintCDHPLogic.h"
+#include "imports/DraftValues.h"
 #include "wording/Functions.h"
 
 #include <algorithm>
