@@ -7,6 +7,7 @@
 #include "context/UserMessages.h"
 #include "context/WindowSettings.h"
 #include "imports/ImportProgress.h"
+#include "imports/ImportScene.h"
 #include "widgets/WindowParts.h"
 
 #include <QCheckBox>
@@ -117,7 +118,7 @@ void TfrmImport::buildControls()
     int index = 0;
     for (Item item : kCommonItems) {
         boxes_[item] = columnBox(gbCommon, QStringLiteral("cbItem%1").arg(int(item)));
-        place(commonGrid, index++, boxLabel(item, Scene::AddressBook), boxes_[item]);
+        place(commonGrid, index++, importScene(Scene::AddressBook).items[item].label, boxes_[item]);
     }
     commonGrid->addWidget(btAutoMatch, index / kPairsPerRow, (index % kPairsPerRow) * 2 + 1);
 
@@ -127,10 +128,10 @@ void TfrmImport::buildControls()
     index = 0;
     for (Item item : kAddressBookItems) {
         boxes_[item] = columnBox(gbAddressBook, QStringLiteral("cbItem%1").arg(int(item)));
-        place(addressGrid, index++, boxLabel(item, Scene::AddressBook), boxes_[item]);
+        place(addressGrid, index++, importScene(Scene::AddressBook).items[item].label, boxes_[item]);
     }
     cbAddressGroup = columnBox(gbAddressBook, QStringLiteral("cbAddressGroup"));
-    place(addressGrid, index++, boxLabel(Group, Scene::AddressBook), cbAddressGroup);
+    place(addressGrid, index++, importScene(Scene::AddressBook).items[Group].label, cbAddressGroup);
     ckFixedType = tick(gbAddressBook, QStringLiteral("固定"), "ckFixedType", true);
     cbUnitType = columnBox(gbAddressBook, QStringLiteral("cbUnitType"));
     auto* unitType = new QWidget(gbAddressBook);
@@ -138,7 +139,7 @@ void TfrmImport::buildControls()
     unitTypeRow->setContentsMargins(0, 0, 0, 0);
     unitTypeRow->addWidget(ckFixedType);
     unitTypeRow->addWidget(cbUnitType, 1);
-    place(addressGrid, index++, boxLabel(UnitType, Scene::AddressBook), unitType);
+    place(addressGrid, index++, importScene(Scene::AddressBook).items[UnitType].label, unitType);
     // Room the window has to spare stays below the boxes.
     addressGrid->setRowStretch(addressGrid->rowCount(), 1);
 
@@ -147,10 +148,10 @@ void TfrmImport::buildControls()
     auto* batchGrid = new QGridLayout(gbBatch);
     index = 0;
     cbBatchGroup = columnBox(gbBatch, QStringLiteral("cbBatchGroup"));
-    place(batchGrid, index++, boxLabel(Group, Scene::Batch), cbBatchGroup);
+    place(batchGrid, index++, importScene(Scene::Batch).items[Group].label, cbBatchGroup);
     for (Item item : kBatchItems) {
         boxes_[item] = columnBox(gbBatch, QStringLiteral("cbItem%1").arg(int(item)));
-        place(batchGrid, index++, boxLabel(item, Scene::Batch), boxes_[item]);
+        place(batchGrid, index++, importScene(Scene::Batch).items[item].label, boxes_[item]);
     }
     batchGrid->setRowStretch(batchGrid->rowCount(), 1);
     auto* special = new QHBoxLayout;

@@ -63,7 +63,7 @@ void TfrmImportMatchCDHP::buildControls()
         box->setObjectName(QStringLiteral("cbItem%1").arg(item));
         box->setMinimumWidth(140);
         boxes_[item] = box;
-        auto* caption = new QLabel(boxLabel(Item(item)), gbItems);
+        auto* caption = new QLabel(importing::importScene(importing::Scene::Drafts).items[item].label, gbItems);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         const int row = item / kBoxesPerRow;
         const int column = (item % kBoxesPerRow) * 2;
@@ -220,8 +220,10 @@ std::optional<importing::Counts> TfrmImportMatchCDHP::startImport()
 
     const Worksheet& sheet = workbook_->activeSheet();
     IniFile log(logPath());
-    DraftImportRun run(context_.db(), sheet, columns, {}, log);
-    run.startLog();
+    importing::Options chosen;
+    chosen.scene = importing::Scene::Drafts;
+    importing::ImportRun run(context_.db(), sheet, columns, chosen, log, messages);
+    run.startLog(workbook_->path());
     lbStatus->setText(QStringLiteral("数据文件有效！"));
     progress_->start(sheet.rowCount());
     setRunning(true);

@@ -264,7 +264,7 @@ TEST_F(ImportFixture, UnitsGoIntoTheAddressBookOnce)
     const Counts second = import(book.activeSheet(), options);
     EXPECT_EQ(second.saved, 0);
     EXPECT_EQ(second.duplicates, 3);
-    EXPECT_EQ(finishText(second), QStringLiteral("导入结束，共有 0 条导入成功！\r\n 其中跳过了4 条重复的或无效(单位、联系人、电话都为空)的记录！"));
+    EXPECT_EQ(finishText(second, Scene::AddressBook), QStringLiteral("导入结束，共有 0 条导入成功！\r\n 其中跳过了4 条重复的或无效(单位、联系人、电话都为空)的记录！"));
     EXPECT_EQ(rows(QStringLiteral("CKPersonalInfoTable")), 2);
 }
 
