@@ -629,8 +629,7 @@ void TfrmMutiPrint::pasteClick()
 
 void TfrmMutiPrint::importClick()
 {
-    TfrmImport import(context_, this);
-    import.presetScene(importing::Scene::Batch);
+    TfrmImport import(context_, importing::Scene::Batch, this);
     connect(&import, &TfrmImport::imported, this, &TfrmMutiPrint::showImported);
     import.exec();
 }

@@ -5,7 +5,7 @@
 #include "entry/bills/CheckCDHP.h"
 #include "batches/ColumnRewrite.h"
 #include "widgets/GridTools.h"
-#include "imports/ImportMatchCDHP.h"
+#include "imports/ImportMatch.h"
 #include "history/Search.h"
 #include "context/AppContext.h"
 #include "context/UserMessages.h"
@@ -558,7 +558,7 @@ void TfrmMutiPrintCDHP::addFromHistory()
 
 void TfrmMutiPrintCDHP::importClick()
 {
-    TfrmImportMatchCDHP import(context_, this);
+    TfrmImport import(context_, importing::Scene::Drafts, this);
     import.exec();
     query();
 }

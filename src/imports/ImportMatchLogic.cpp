@@ -364,6 +364,10 @@ ImportScene receiverScene(Scene scene)
     s.fileTypes =
         QStringLiteral("Excel(*.xls *.xlsx *.csv *.xlw *.et);;Excel(*.xlsx);;Excel(*.xls);;Excel(*.csv);;WPS Excel(*.et)");
     s.choosesSheet = true;
+    s.sceneCaption = QStringLiteral("1、导入场景");
+    s.sheetCaption = QStringLiteral("工作表:");
+    s.rulesCaption = QStringLiteral("【列匹配规则】");
+    s.autoMatchCaption = QStringLiteral("自动匹配");
     s.formatLink = QStringLiteral("<a href=\"#\">对Excel、CSV的格式要求?</a>");
     s.formatHelp = QStringLiteral(
         "Excel/csv格式要求:\r\r  1、Excel的第一行必须是标题（例如:姓名,电话什么的）;\r\r  "
@@ -384,6 +388,7 @@ ImportScene receiverScene(Scene scene)
                       InsuredValue, UrgentFee,   Freight,     DeliveryFee, Volume,      PackingFee, CollectAmount,
                       HandlingFee,  OtherFee,    Custom3,     Custom4,     Custom5,     AmountWords};
     }
+    s.optionsCaption = QStringLiteral("3、导入选项");
     // The batch list starts without the duplicate check.
     s.options = {
         {QStringLiteral("ckRepeat"), QStringLiteral("判断重复"), book},
@@ -504,8 +509,9 @@ void ImportRun::insert(const QStringList& values)
     };
     for (int item = 0; item < values.size(); ++item) {
         const SceneItem& described = scene_.items[item];
-        if (!described.column.isEmpty())
-            add(described.column, described.nullWhenEmpty && values[item].isEmpty() ? QVariant() : QVariant(values[item]));
+        if (described.column.isEmpty())
+            continue;
+        add(described.column, described.nullWhenEmpty && values[item].isEmpty() ? QVariant() : QVariant(values[item]));
     }
     for (const auto& [column, value] : scene_.fixedColumns)
         add(column, value);

@@ -97,6 +97,10 @@ struct ImportScene {
     QString fileTypes;
     bool typedFile = false;    // the file box takes a typed path; otherwise only the browser's
     bool choosesSheet = false; // a sheet box; otherwise the sheet the file opens on
+    QString sceneCaption;     // before the scene box
+    QString sheetCaption;     // before the sheet box
+    QString rulesCaption;     // the rule editor's button, with editableRules
+    QString autoMatchCaption; // the button that matches again, with editableRules
     QString formatLink;
     QString formatHelp;
     QString openFailure;      // a file that cannot be read; "%1": the reason
@@ -108,6 +112,7 @@ struct ImportScene {
     QString ownPanel;
     QString ownPanelCaption;
     QList<int> ownBoxes;
+    QString optionsCaption;
     QList<SceneOption> options; // none: no options panel
     QString startCaption;
     QString logCaption;

@@ -4,7 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "imports/ImportLog.h"
-#include "imports/ImportMatchCDHP.h"
+#include "imports/ImportMatch.h"
 #include "imports/ImportMatchCDHPLogic.h"
 #include "context/AppContext.h"
 
@@ -200,7 +200,7 @@ TEST_F(DraftImportTest, SixThousandRowsAtMost)
 // A file it cannot read leaves the start button off.
 TEST_F(DraftImportTest, WindowMatchesImportsAndReports)
 {
-    TfrmImportMatchCDHP window(context);
+    TfrmImport window(context, importing::Scene::Drafts);
     int offered = 0;
     window.setLogOpener([&](const QString&) {
         ++offered;
