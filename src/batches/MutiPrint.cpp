@@ -252,8 +252,7 @@ void TfrmMutiPrint::pasteClick()
 
 void TfrmMutiPrint::importClick()
 {
-    TfrmImport import(context(), this);
-    import.presetScene(importing::Scene::Batch);
+    TfrmImport import(context(), importing::Scene::Batch, this);
     connect(&import, &TfrmImport::imported, this, &TfrmMutiPrint::showImported);
     import.exec();
 }

@@ -6,7 +6,7 @@
 #include "entry/InputValue.h"
 #include "entry/bills/CheckCDHP.h"
 #include "history/Search.h"
-#include "imports/ImportMatchCDHP.h"
+#include "imports/ImportMatch.h"
 #include "wording/Functions.h"
 
 #include <QDateTime>
@@ -195,7 +195,7 @@ void TfrmMutiPrintCDHP::addFromHistory()
 
 void TfrmMutiPrintCDHP::importClick()
 {
-    TfrmImportMatchCDHP import(context(), this);
+    TfrmImport import(context(), importing::Scene::Drafts, this);
     import.exec();
     query();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batches/MutiPrintLogic.h"
+#include "imports/DraftValues.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -34,21 +35,6 @@ struct Filter {
 };
 // Names that are not columns of the table play no part.
 batchlist::Query build(const Filter& filter, const QStringList& columns);
-
-// A date written yyyy-M-d with "-", "/" or "." between the parts, or yyyy年M月d日; a time
-// after it is ignored. Nullopt for anything else.
-std::optional<QDate> readDraftDate(const QString& text);
-
-// A value of the batch as it is stored, or why it cannot be: the amount as plain figures,
-// the date of issue as yyyy-MM-dd, the due date in words (a "+N" counted from the date
-// of issue when there is one). An empty text stays empty.
-struct Checked {
-    QString value;
-    QString problem; // empty when the value can be printed
-};
-Checked checkAmount(const QString& text);
-Checked checkIssueDate(const QString& text);
-Checked checkDueDate(const QString& text, const std::optional<QDate>& issued);
 
 // Why a stored draft would not print as it stands (amount, date of issue, due date as the
 // form reads them); empty when it would.

@@ -322,12 +322,13 @@ int importDrafts(AppContext& context, const QString& runPath, const Workbook& bo
                               .arg(QDir::toNativeSeparators(book.path()), sheet.name(), names.join(QStringLiteral("、"))));
         return kUsageError;
     }
-    Options chosen;
+    importing::Options chosen;
+    chosen.scene = importing::Scene::Drafts;
     if (options.hasGroup)
         chosen.group = options.group;
     IniFile log(runPath + importing::kLogFileName);
-    DraftImportRun run(context.db(), sheet, columns, chosen, log);
-    run.startLog();
+    importing::ImportRun run(context.db(), sheet, columns, chosen, log, context.messages());
+    run.startLog(book.path());
     importing::Counts counts;
     try {
         counts = run.run({});

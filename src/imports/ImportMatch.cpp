@@ -6,13 +6,12 @@
 #include "context/AppContext.h"
 #include "context/UserMessages.h"
 #include "context/WindowSettings.h"
-#include "imports/ImportProgress.h"
+#include "wording/Functions.h"
 #include "widgets/WindowParts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -24,34 +23,36 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace slipcraft {
 
 using namespace importing;
 
 namespace {
 
-const QString kOrderOption = QStringLiteral("ckOrderIDOn");
-const QString kMemberOption = QStringLiteral("ckMemeberIDOn");
+// The options of the duplicate check and of the end of an import.
+const QString kCheckDuplicates = QStringLiteral("ckRepeat");
+const QString kByName = QStringLiteral("ckByName");
+const QString kByContact = QStringLiteral("ckByContact");
+const QString kByPhone = QStringLiteral("ckByPhone");
+const QString kAskOnDuplicate = QStringLiteral("ckAskRepeat");
+const QString kOpenLog = QStringLiteral("ckOpenLog");
+const QString kOrderToRemark = QStringLiteral("ckOrderIDOn");
+const QString kMemberToRemark = QStringLiteral("ckMemeberIDOn");
 
-// The items each part of the window offers a box for.
-const Item kCommonItems[] = {FullName, Contact, Phone, Mobile, Province, City, Town, Address, Postcode, Country, Remark};
-const Item kAddressBookItems[] = {Bank, BankAccount, BankAddress, BankNumber, InputCode};
-const Item kBatchItems[] = {Goods, Destination, Pieces, Weight, Charge, InsuranceFee, InsuredValue, UrgentFee, Freight,
-                            DeliveryFee, Volume, PackingFee, CollectAmount, HandlingFee, OtherFee, Custom3, Custom4,
-                            Custom5, AmountWords};
-
-QComboBox* columnBox(QWidget* parent, const QString& name)
+QComboBox* columnBox(QWidget* parent, const QString& name, int width)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
-    box->setMinimumWidth(150);
+    box->setMinimumWidth(width);
     return box;
 }
 
-QCheckBox* tick(QWidget* parent, const QString& caption, const char* name, bool on)
+QCheckBox* tick(QWidget* parent, const QString& caption, const QString& name, bool on)
 {
     auto* made = new QCheckBox(caption, parent);
-    made->setObjectName(QString::fromLatin1(name));
+    made->setObjectName(name);
     made->setChecked(on);
     return made;
 }
@@ -72,122 +73,90 @@ void place(QGridLayout* grid, int index, const QString& label, QWidget* box)
 
 } // namespace
 
-TfrmImport::TfrmImport(AppContext& context, QWidget* parent)
+TfrmImport::TfrmImport(AppContext& context, Scene scene, QWidget* parent)
     : QDialog(parent)
     , context_(context)
+    , scenes_(windowScenes(scene))
+    , scene_(&importScene(scene))
 {
-    setObjectName(QStringLiteral("frmImport"));
-    setWindowTitle(QStringLiteral("Marrowind软件-收、发件人资料导入"));
+    setObjectName(scene_->formName);
+    setWindowTitle(scene_->caption);
     buildControls();
-    resize(900, 640);
+    resize(scene_->size);
     FormFaceLoad(this, context_.userIniFile());
-    showScene();
+}
+
+TfrmImport::TfrmImport(AppContext& context, QWidget* parent)
+    : TfrmImport(context, Scene::AddressBook, parent)
+{
+    cbScene->setEnabled(true);
 }
 
 void TfrmImport::buildControls()
 {
-    cbScene = new QComboBox(this);
-    cbScene->setObjectName(QStringLiteral("cbScene"));
-    cbScene->addItems({kAddressBookScene, kBatchScene});
-    edtFile = new QLineEdit(this);
-    edtFile->setObjectName(QStringLiteral("edtFile"));
-    edtFile->setReadOnly(true);
-    btBrowse = commandButton(this, QStringLiteral("【浏览Excel】"), "btBrowse");
-    cbSheet = new QComboBox(this);
-    cbSheet->setObjectName(QStringLiteral("cbSheet"));
-    cbSheet->setMinimumWidth(120);
-    btRules = commandButton(this, QStringLiteral("【列匹配规则】"), "btRules");
-    btAutoMatch = commandButton(this, QStringLiteral("自动匹配"), "btAutoMatch");
-    auto* lbFormat = new QLabel(QStringLiteral("<a href=\"#\">对Excel、CSV的格式要求?</a>"), this);
+    const ImportScene& s = *scene_;
+    // Made in the order the keyboard goes through them.
+    if (!s.name.isEmpty()) {
+        cbScene = new QComboBox(this);
+        cbScene->setObjectName(QStringLiteral("cbScene"));
+        for (const ImportScene* shared : std::as_const(scenes_))
+            cbScene->addItem(shared->name);
+        cbScene->setCurrentIndex(int(scenes_.indexOf(scene_)));
+        cbScene->setEnabled(false);
+    }
+    const auto makeFileBox = [&] {
+        edtFile = new QLineEdit(this);
+        edtFile->setObjectName(QStringLiteral("edtFile"));
+        edtFile->setReadOnly(!s.typedFile);
+    };
+    // A box for a typed path follows its button; one that only shows the path leads.
+    if (!s.typedFile)
+        makeFileBox();
+    btBrowse = commandButton(this, s.browseCaption, "btBrowse");
+    if (s.typedFile)
+        makeFileBox();
+    if (s.choosesSheet) {
+        cbSheet = new QComboBox(this);
+        cbSheet->setObjectName(QStringLiteral("cbSheet"));
+        cbSheet->setMinimumWidth(120);
+    }
+    if (s.editableRules) {
+        btRules = commandButton(this, s.rulesCaption, "btRules");
+        btAutoMatch = commandButton(this, s.autoMatchCaption, "btAutoMatch");
+    }
+    auto* lbFormat = new QLabel(s.formatLink, this);
     lbFormat->setObjectName(QStringLiteral("lbFormat"));
 
     auto* top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("1、导入场景"), this), 0, 0);
-    top->addWidget(cbScene, 0, 1, 1, 2);
-    top->addWidget(lbFormat, 0, 3);
-    top->addWidget(btBrowse, 1, 0);
-    top->addWidget(edtFile, 1, 1, 1, 2);
-    top->addWidget(new QLabel(QStringLiteral("工作表:"), this), 1, 3);
-    top->addWidget(cbSheet, 1, 4);
-    top->addWidget(btRules, 0, 4);
+    int fileRow = 0;
+    if (cbScene) {
+        top->addWidget(new QLabel(s.sceneCaption, this), 0, 0);
+        top->addWidget(cbScene, 0, 1, 1, 2);
+        top->addWidget(lbFormat, 0, 3);
+        fileRow = 1;
+    }
+    top->addWidget(btBrowse, fileRow, 0);
+    top->addWidget(edtFile, fileRow, 1, 1, 2);
+    if (cbSheet) {
+        top->addWidget(new QLabel(s.sheetCaption, this), fileRow, 3);
+        top->addWidget(cbSheet, fileRow, 4);
+    }
+    if (!cbScene)
+        top->addWidget(lbFormat, fileRow, 3);
+    if (btRules)
+        top->addWidget(btRules, 0, 4);
     top->setColumnStretch(2, 1);
 
-    auto* gbCommon = new QGroupBox(QStringLiteral("2、匹配Excel列"), this);
-    auto* commonGrid = new QGridLayout(gbCommon);
-    int index = 0;
-    for (Item item : kCommonItems) {
-        boxes_[item] = columnBox(gbCommon, QStringLiteral("cbItem%1").arg(int(item)));
-        place(commonGrid, index++, boxLabel(item, Scene::AddressBook), boxes_[item]);
-    }
-    commonGrid->addWidget(btAutoMatch, index / kPairsPerRow, (index % kPairsPerRow) * 2 + 1);
+    QGroupBox* items = buildItems();
+    QGroupBox* options = buildOptions();
 
-    gbAddressBook = new QGroupBox(QStringLiteral("地址薄-专有项目"), gbCommon);
-    gbAddressBook->setObjectName(QStringLiteral("gbAddressBook"));
-    auto* addressGrid = new QGridLayout(gbAddressBook);
-    index = 0;
-    for (Item item : kAddressBookItems) {
-        boxes_[item] = columnBox(gbAddressBook, QStringLiteral("cbItem%1").arg(int(item)));
-        place(addressGrid, index++, boxLabel(item, Scene::AddressBook), boxes_[item]);
-    }
-    cbAddressGroup = columnBox(gbAddressBook, QStringLiteral("cbAddressGroup"));
-    place(addressGrid, index++, boxLabel(Group, Scene::AddressBook), cbAddressGroup);
-    ckFixedType = tick(gbAddressBook, QStringLiteral("固定"), "ckFixedType", true);
-    cbUnitType = columnBox(gbAddressBook, QStringLiteral("cbUnitType"));
-    auto* unitType = new QWidget(gbAddressBook);
-    auto* unitTypeRow = new QHBoxLayout(unitType);
-    unitTypeRow->setContentsMargins(0, 0, 0, 0);
-    unitTypeRow->addWidget(ckFixedType);
-    unitTypeRow->addWidget(cbUnitType, 1);
-    place(addressGrid, index++, boxLabel(UnitType, Scene::AddressBook), unitType);
-    // Room the window has to spare stays below the boxes.
-    addressGrid->setRowStretch(addressGrid->rowCount(), 1);
-
-    gbBatch = new QGroupBox(QStringLiteral("批量打印-专有项目"), gbCommon);
-    gbBatch->setObjectName(QStringLiteral("gbBatch"));
-    auto* batchGrid = new QGridLayout(gbBatch);
-    index = 0;
-    cbBatchGroup = columnBox(gbBatch, QStringLiteral("cbBatchGroup"));
-    place(batchGrid, index++, boxLabel(Group, Scene::Batch), cbBatchGroup);
-    for (Item item : kBatchItems) {
-        boxes_[item] = columnBox(gbBatch, QStringLiteral("cbItem%1").arg(int(item)));
-        place(batchGrid, index++, boxLabel(item, Scene::Batch), boxes_[item]);
-    }
-    batchGrid->setRowStretch(batchGrid->rowCount(), 1);
-    auto* special = new QHBoxLayout;
-    special->addWidget(gbAddressBook);
-    special->addWidget(gbBatch);
-    commonGrid->addLayout(special, commonGrid->rowCount(), 0, 1, kPairsPerRow * 2);
-
-    auto* gbOptions = new QGroupBox(QStringLiteral("3、导入选项"), this);
-    ckRepeat = tick(gbOptions, QStringLiteral("判断重复"), "ckRepeat", true);
-    ckByName = tick(gbOptions, QStringLiteral("单位全称"), "ckByName", true);
-    ckByContact = tick(gbOptions, QStringLiteral("联系人"), "ckByContact", true);
-    ckByPhone = tick(gbOptions, QStringLiteral("联系电话"), "ckByPhone", true);
-    ckAskRepeat = tick(gbOptions, QStringLiteral("发现重复记录弹出提示确认"), "ckAskRepeat", false);
-    ckOpenLog = tick(gbOptions, QStringLiteral("完成后自动弹出查看导入日志"), "ckOpenLog", true);
-    Settings& settings = context_.settings();
-    ckOrderIDOn = tick(gbOptions, QStringLiteral("订单号"), "ckOrderIDOn", settings.getConfigByname(kOrderOption) == u"1");
-    ckMemeberIDOn =
-        tick(gbOptions, QStringLiteral("会员名"), "ckMemeberIDOn", settings.getConfigByname(kMemberOption) == u"1");
-    auto* optionRows = new QVBoxLayout(gbOptions);
-    auto* repeatRow = new QHBoxLayout;
-    for (QCheckBox* box : {ckRepeat, ckByName, ckByContact, ckByPhone, ckAskRepeat})
-        repeatRow->addWidget(box);
-    repeatRow->addStretch();
-    auto* otherRow = new QHBoxLayout;
-    for (QCheckBox* box : {ckOpenLog, ckOrderIDOn, ckMemeberIDOn})
-        otherRow->addWidget(box);
-    otherRow->addStretch();
-    optionRows->addLayout(repeatRow);
-    optionRows->addLayout(otherRow);
-
-    btStart = commandButton(this, QStringLiteral("4、【开始导入】(&M)"), "btStart");
+    btStart = commandButton(this, s.startCaption, "btStart");
     btStop = commandButton(this, QStringLiteral("中止导入"), "btStop");
-    btLog = commandButton(this, QStringLiteral("查看日志(&L)"), "btLog");
+    btLog = commandButton(this, s.logCaption, "btLog");
     btClose = commandButton(this, QStringLiteral("关  闭"), "btClose");
     btStart->setEnabled(false);
     btStop->setEnabled(false);
-    btLog->setEnabled(QFileInfo::exists(logPath()));
+    btLog->setEnabled(s.logAlwaysAtHand && QFileInfo::exists(logPath()));
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->hide();
@@ -195,6 +164,7 @@ void TfrmImport::buildControls()
     progress_ = std::make_unique<ImportProgress>(context_, progressBar, btStop, lbSummary, btClose);
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    lbStatus->setWordWrap(s.narrates);
 
     auto* commands = new QHBoxLayout;
     commands->addWidget(btStart);
@@ -205,95 +175,190 @@ void TfrmImport::buildControls()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(gbCommon, 1);
-    layout->addWidget(gbOptions);
+    layout->addWidget(items, 1);
+    if (options)
+        layout->addWidget(options);
     layout->addWidget(progressBar);
     layout->addWidget(lbSummary);
     layout->addLayout(commands);
     layout->addWidget(lbStatus);
 
-    connect(cbScene, &QComboBox::currentIndexChanged, this, [this] {
-        showScene();
-        if (workbook_)
-            loadSheet();
-    });
-    connect(btBrowse, &QPushButton::clicked, this, &TfrmImport::chooseFile);
-    connect(cbSheet, &QComboBox::activated, this, &TfrmImport::chooseSheet);
-    connect(btRules, &QPushButton::clicked, this, [this] {
-        TfrmImportColumnCfg rules(context_, this);
-        rules.exec();
-    });
-    connect(btAutoMatch, &QPushButton::clicked, this, &TfrmImport::autoMatch);
-    connect(lbFormat, &QLabel::linkActivated, this, [this] {
-        context_.messages().show(QStringLiteral(
-            "Excel/csv格式要求:\r\r  1、Excel的第一行必须是标题（例如:姓名,电话什么的）;\r\r  "
-            "2、Excel的第一行的标题不能含有空单元格，软件遇到空单元格就认为标题列结束;\r\r  3、Excel不能含有合并单元格。"));
-    });
-    connect(ckFixedType, &QCheckBox::toggled, this, &TfrmImport::applyUnitTypeMode);
-    connect(ckRepeat, &QCheckBox::clicked, this, [this](bool on) {
-        for (QCheckBox* basis : {ckByName, ckByContact, ckByPhone})
-            basis->setChecked(on);
-    });
-    for (const auto& [box, key] : {std::pair{ckOrderIDOn, kOrderOption}, std::pair{ckMemeberIDOn, kMemberOption}}) {
-        connect(box, &QCheckBox::clicked, this, [this, key = key](bool on) {
-            try {
-                context_.settings().setConfigByname(key, on ? QStringLiteral("1") : QStringLiteral("0"));
-            } catch (const DatabaseError&) {
-                // The option still acts on this import.
-            }
+    if (cbScene) {
+        connect(cbScene, &QComboBox::currentIndexChanged, this, [this](int index) {
+            scene_ = scenes_.at(index);
+            showScene();
+            if (workbook_)
+                loadSheet();
         });
     }
+    connect(btBrowse, &QPushButton::clicked, this, &TfrmImport::chooseFile);
+    if (s.typedFile)
+        connect(edtFile, &QLineEdit::editingFinished, this, &TfrmImport::fileTyped);
+    if (cbSheet)
+        connect(cbSheet, &QComboBox::activated, this, &TfrmImport::chooseSheet);
+    if (btRules) {
+        connect(btRules, &QPushButton::clicked, this, [this] {
+            TfrmImportColumnCfg rules(context_, this);
+            rules.exec();
+        });
+        connect(btAutoMatch, &QPushButton::clicked, this, &TfrmImport::autoMatch);
+    }
+    connect(lbFormat, &QLabel::linkActivated, this, [this] { context_.messages().show(scene_->formatHelp); });
+    if (ckFixed)
+        connect(ckFixed, &QCheckBox::toggled, this, &TfrmImport::applyFixedMode);
     connect(btStart, &QPushButton::clicked, this, &TfrmImport::startImport);
     connect(btStop, &QPushButton::clicked, this, [this] { progress_->requestStop(); });
     connect(btLog, &QPushButton::clicked, this, &TfrmImport::openLog);
     connect(btClose, &QPushButton::clicked, this, &QDialog::close);
-    applyUnitTypeMode();
+    showScene();
+    applyFixedMode();
 }
 
-void TfrmImport::presetScene(Scene scene)
+QGroupBox* TfrmImport::buildItems()
 {
-    cbScene->setCurrentIndex(scene == Scene::AddressBook ? 0 : 1);
-    cbScene->setEnabled(false);
-    if (scene == Scene::Batch) {
-        for (QCheckBox* box : {ckRepeat, ckByName, ckByContact, ckByPhone})
-            box->setChecked(false);
+    const ImportScene& s = *scene_;
+    auto* panel = new QGroupBox(s.itemsCaption, this);
+    auto* grid = new QGridLayout(panel);
+    int index = 0;
+    for (int item : s.sharedBoxes) {
+        auto* box = columnBox(panel, s.boxName(item), s.boxWidth);
+        boxes_ << std::pair{item, box};
+        place(grid, index++, s.items[item].label, box);
     }
+    if (btAutoMatch)
+        grid->addWidget(btAutoMatch, index / kPairsPerRow, (index % kPairsPerRow) * 2 + 1);
+
+    // Below, the boxes of each scene's own, one panel shown at a time.
+    QHBoxLayout* own = nullptr;
+    for (const ImportScene* shared : std::as_const(scenes_)) {
+        if (shared->ownPanel.isEmpty())
+            continue;
+        auto* ownPanel = new QGroupBox(shared->ownPanelCaption, panel);
+        ownPanel->setObjectName(shared->ownPanel);
+        auto* ownGrid = new QGridLayout(ownPanel);
+        int ownIndex = 0;
+        for (int item : shared->ownBoxes) {
+            const SceneItem& described = shared->items[item];
+            if (described.fixedValues.isEmpty()) {
+                auto* box = columnBox(ownPanel, shared->boxName(item), s.boxWidth);
+                boxes_ << std::pair{item, box};
+                place(ownGrid, ownIndex++, described.label, box);
+                continue;
+            }
+            ckFixed = tick(ownPanel, QStringLiteral("固定"), described.fixedTick, true);
+            cbFixed = columnBox(ownPanel, shared->boxName(item), s.boxWidth);
+            fixedItem_ = item;
+            fixedValues_ = described.fixedValues;
+            auto* fixedOrColumn = new QWidget(ownPanel);
+            auto* fixedRow = new QHBoxLayout(fixedOrColumn);
+            fixedRow->setContentsMargins(0, 0, 0, 0);
+            fixedRow->addWidget(ckFixed);
+            fixedRow->addWidget(cbFixed, 1);
+            place(ownGrid, ownIndex++, described.label, fixedOrColumn);
+        }
+        // Room the window has to spare stays below the boxes.
+        ownGrid->setRowStretch(ownGrid->rowCount(), 1);
+        if (!own)
+            own = new QHBoxLayout;
+        own->addWidget(ownPanel);
+        ownPanels_ << std::pair{shared, ownPanel};
+    }
+    if (own)
+        grid->addLayout(own, grid->rowCount(), 0, 1, kPairsPerRow * 2);
+    return panel;
+}
+
+QGroupBox* TfrmImport::buildOptions()
+{
+    const ImportScene& s = *scene_;
+    if (s.options.isEmpty())
+        return nullptr;
+    auto* panel = new QGroupBox(s.optionsCaption, this);
+    QList<QHBoxLayout*> rows;
+    for (const SceneOption& option : s.options) {
+        const bool on = option.stored ? context_.settings().getConfigByname(option.name) == u"1" : option.ticked;
+        QCheckBox* box = tick(panel, option.caption, option.name, on);
+        options_ << box;
+        while (rows.size() <= option.row)
+            rows << new QHBoxLayout;
+        rows[option.row]->addWidget(box);
+        if (option.stored) {
+            connect(box, &QCheckBox::clicked, this, [this, name = option.name](bool ticked) {
+                try {
+                    context_.settings().setConfigByname(name, ticked ? QStringLiteral("1") : QStringLiteral("0"));
+                } catch (const DatabaseError&) {
+                    // The option still acts on this import.
+                }
+            });
+        }
+    }
+    auto* layout = new QVBoxLayout(panel);
+    for (QHBoxLayout* row : std::as_const(rows)) {
+        row->addStretch();
+        layout->addLayout(row);
+    }
+    if (s.checksDuplicates) {
+        // The duplicate check ticks its bases with it.
+        connect(option(kCheckDuplicates), &QCheckBox::clicked, this, [this](bool on) {
+            for (const QString& basis : {kByName, kByContact, kByPhone})
+                option(basis)->setChecked(on);
+        });
+    }
+    return panel;
+}
+
+QCheckBox* TfrmImport::option(const QString& name) const
+{
+    for (QCheckBox* box : options_) {
+        if (box->objectName() == name)
+            return box;
+    }
+    return nullptr;
+}
+
+bool TfrmImport::ticked(const QString& name) const
+{
+    const QCheckBox* box = option(name);
+    return box && box->isChecked();
 }
 
 Scene TfrmImport::scene() const
 {
-    return cbScene->currentIndex() == 0 ? Scene::AddressBook : Scene::Batch;
+    return scene_->scene;
 }
 
 void TfrmImport::showScene()
 {
-    gbAddressBook->setVisible(scene() == Scene::AddressBook);
-    gbBatch->setVisible(scene() == Scene::Batch);
+    for (const auto& [shared, panel] : std::as_const(ownPanels_))
+        panel->setVisible(shared == scene_);
 }
 
-QComboBox* TfrmImport::itemBox(Item item) const
+QComboBox* TfrmImport::itemBox(int item) const
 {
-    if (item == Group)
-        return scene() == Scene::AddressBook ? cbAddressGroup : cbBatchGroup;
-    if (item == UnitType)
-        return cbUnitType;
-    return boxes_[item];
+    return scene_->showsBox(item) ? findChild<QComboBox*>(scene_->boxName(item)) : nullptr;
+}
+
+QString TfrmImport::statusText() const
+{
+    return lbStatus->text();
 }
 
 void TfrmImport::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // A file from before the rules existed gets them with their defaults.
-    try {
-        context_.db().scalar(QStringLiteral("select ItemName from MatchColumn limit 1"));
-    } catch (const DatabaseError&) {
+    if (scene_->editableRules) {
+        // A file from before the rules existed gets them with their defaults.
         try {
-            resetMatchColumn(context_.db());
-        } catch (const DatabaseError& error) {
-            context_.messages().show(QStringLiteral("MatchColumn表格初始化数据失败!") + error.text());
+            context_.db().scalar(QStringLiteral("select ItemName from MatchColumn limit 1"));
+        } catch (const DatabaseError&) {
+            try {
+                resetMatchColumn(context_.db());
+            } catch (const DatabaseError& error) {
+                context_.messages().show(QStringLiteral("MatchColumn表格初始化数据失败!") + error.text());
+            }
         }
     }
-    applyUnitTypeMode();
+    applyFixedMode();
 }
 
 void TfrmImport::closeEvent(QCloseEvent* event)
@@ -317,30 +382,52 @@ void TfrmImport::done(int result)
 
 void TfrmImport::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("选择Excel文件"), QFileInfo(edtFile->text()).absolutePath(),
-        QStringLiteral("Excel(*.xls *.xlsx *.csv *.xlw *.et);;Excel(*.xlsx);;Excel(*.xls);;Excel(*.csv);;WPS Excel(*.et)"));
+    const QString path = QFileDialog::getOpenFileName(this, scene_->fileDialogCaption,
+                                                      QFileInfo(edtFile->text()).absolutePath(), scene_->fileTypes);
     if (!path.isEmpty())
         openFile(path);
 }
 
+void TfrmImport::fileTyped()
+{
+    if (trimText(edtFile->text()) != openedPath_)
+        openFile(edtFile->text());
+}
+
 bool TfrmImport::openFile(const QString& path)
 {
+    const ImportScene& s = *scene_;
     btLog->setEnabled(false);
     btStart->setEnabled(false);
     progress_->clearSummary();
     workbook_.reset();
     columns_.clear();
-    edtFile->setText(QDir::toNativeSeparators(path));
-    cbSheet->clear();
+    // Blanks around a typed path are no part of it.
+    openedPath_ = s.typedFile ? trimText(path) : path;
+    {
+        const QSignalBlocker typing(edtFile);
+        edtFile->setText(QDir::toNativeSeparators(openedPath_));
+    }
+    if (cbSheet)
+        cbSheet->clear();
+    for (const auto& [item, box] : std::as_const(boxes_))
+        box->clear();
+    if (s.narrates)
+        lbStatus->clear();
+    if (openedPath_.isEmpty())
+        return false;
     try {
-        workbook_ = openWorkbook(path);
+        workbook_ = openWorkbook(openedPath_);
     } catch (const SpreadsheetError& error) {
-        context_.messages().show(QStringLiteral("EXCEL导入错误,") + error.text());
+        if (s.narrates)
+            lbStatus->setText(error.text());
+        context_.messages().show(QString(s.openFailure).replace(QStringLiteral("%1"), error.text()));
         return false;
     }
-    cbSheet->addItems(workbook_->sheetNames());
-    cbSheet->setCurrentIndex(workbook_->activeSheetIndex());
+    if (cbSheet) {
+        cbSheet->addItems(workbook_->sheetNames());
+        cbSheet->setCurrentIndex(workbook_->activeSheetIndex());
+    }
     loadSheet();
     return true;
 }
@@ -360,92 +447,78 @@ void TfrmImport::loadSheet()
     QStringList entries{QString()};
     for (const SheetColumn& column : std::as_const(columns_))
         entries << column.entry();
-    for (QComboBox* box : boxes_) {
-        if (box) {
-            box->clear();
-            box->addItems(entries);
-        }
-    }
-    for (QComboBox* box : {cbAddressGroup, cbBatchGroup}) {
+    for (const auto& [item, box] : std::as_const(boxes_)) {
         box->clear();
         box->addItems(entries);
     }
-    if (columns_.isEmpty())
-        context_.messages().show(QStringLiteral("Excel的[") + sheet.name()
-                                 + QStringLiteral("]没有可识别的列(表格第一行必须为非空的列标题，比如：联系人,电话..)!"));
+    if (columns_.isEmpty() && !scene_->noColumnsMessage.isEmpty())
+        context_.messages().show(scene_->noColumnsMessage.arg(sheet.name()));
     autoMatch();
+    if (scene_->narrates)
+        lbStatus->setText(scene_->openedStatus);
     btStart->setEnabled(true);
+}
+
+QString TfrmImport::entryOf(int number) const
+{
+    for (const SheetColumn& column : columns_) {
+        if (column.number == number)
+            return column.entry();
+    }
+    return {};
 }
 
 void TfrmImport::autoMatch()
 {
-    Rules rules;
-    for (int item = 0; item < kItemCount; ++item)
-        rules[item] = QStringList{ruleName(Item(item))};
-    try {
-        rules = loadRules(context_.db());
-    } catch (const DatabaseError&) {
-    }
-    autoMatched_ = importing::autoMatch(columns_, rules, scene());
-    const auto entryOf = [this](int number) {
-        for (const SheetColumn& column : std::as_const(columns_))
-            if (column.number == number)
-                return column.entry();
-        return QString();
-    };
-    for (int item = 0; item < kItemCount; ++item) {
-        if (boxes_[item])
-            boxes_[item]->setCurrentText(entryOf(autoMatched_[item]));
-    }
-    for (QComboBox* box : {cbAddressGroup, cbBatchGroup})
-        box->setCurrentText(entryOf(autoMatched_[Group]));
-    applyUnitTypeMode();
+    autoMatched_ = scene_->match(columns_, context_.db());
+    for (const auto& [item, box] : std::as_const(boxes_))
+        box->setCurrentText(entryOf(autoMatched_.value(item)));
+    applyFixedMode();
 }
 
-void TfrmImport::applyUnitTypeMode()
+void TfrmImport::applyFixedMode()
 {
-    cbUnitType->clear();
-    if (ckFixedType->isChecked()) {
-        cbUnitType->addItems({QStringLiteral("往来单位"), QStringLiteral("我方单位")});
+    if (!cbFixed)
+        return;
+    cbFixed->clear();
+    if (ckFixed->isChecked()) {
+        cbFixed->addItems(fixedValues_);
         return;
     }
-    cbUnitType->addItem(QString());
+    cbFixed->addItem(QString());
     for (const SheetColumn& column : std::as_const(columns_)) {
-        cbUnitType->addItem(column.entry());
-        if (column.number == autoMatched_[UnitType])
-            cbUnitType->setCurrentIndex(cbUnitType->count() - 1);
+        cbFixed->addItem(column.entry());
+        if (column.number == autoMatched_.value(fixedItem_))
+            cbFixed->setCurrentIndex(cbFixed->count() - 1);
     }
 }
 
-Columns TfrmImport::finishMatching() const
+QList<int> TfrmImport::finishMatching() const
 {
-    Columns columns{};
-    for (int item = 0; item < kItemCount; ++item) {
-        if (boxes_[item])
-            columns[item] = columnOfEntry(boxes_[item]->currentText());
+    // An item without a box keeps the column the matching gave it.
+    QList<int> columns = autoMatched_;
+    columns.resize(scene_->items.size());
+    for (int item = 0; item < columns.size(); ++item) {
+        if (const QComboBox* box = itemBox(item))
+            columns[item] = columnOfEntry(box->currentText());
     }
-    columns[Group] = columnOfEntry(itemBox(Group)->currentText());
-    if (scene() == Scene::AddressBook && !ckFixedType->isChecked())
-        columns[UnitType] = columnOfEntry(cbUnitType->currentText());
-    columns[OrderNumber] = autoMatched_[OrderNumber];
-    columns[MemberId] = autoMatched_[MemberId];
     return columns;
 }
 
 Options TfrmImport::options() const
 {
     Options chosen;
-    chosen.scene = scene();
-    chosen.checkDuplicates = ckRepeat->isChecked();
-    chosen.byName = ckByName->isChecked();
-    chosen.byContact = ckByContact->isChecked();
-    chosen.byPhone = ckByPhone->isChecked();
-    chosen.askOnDuplicate = ckAskRepeat->isChecked();
-    chosen.orderNumberToRemark = ckOrderIDOn->isChecked();
-    chosen.memberIdToRemark = ckMemeberIDOn->isChecked();
-    chosen.fixedUnitType = ckFixedType->isChecked();
+    chosen.scene = scene_->scene;
+    chosen.checkDuplicates = ticked(kCheckDuplicates);
+    chosen.byName = ticked(kByName);
+    chosen.byContact = ticked(kByContact);
+    chosen.byPhone = ticked(kByPhone);
+    chosen.askOnDuplicate = ticked(kAskOnDuplicate);
+    chosen.orderNumberToRemark = ticked(kOrderToRemark);
+    chosen.memberIdToRemark = ticked(kMemberToRemark);
+    chosen.fixedUnitType = ckFixed && ckFixed->isChecked();
     if (chosen.fixedUnitType)
-        chosen.unitType = cbUnitType->currentText();
+        chosen.unitType = cbFixed->currentText();
     return chosen;
 }
 
@@ -464,27 +537,32 @@ void TfrmImport::setRunning(bool running)
     running_ = running;
     btStart->setEnabled(!running);
     btStop->setEnabled(running);
-    for (QWidget* widget : {static_cast<QWidget*>(btBrowse), static_cast<QWidget*>(cbSheet),
-                            static_cast<QWidget*>(btClose)})
-        widget->setEnabled(!running);
+    btBrowse->setEnabled(!running);
+    if (scene_->typedFile)
+        edtFile->setEnabled(!running);
+    if (cbSheet)
+        cbSheet->setEnabled(!running);
+    btClose->setEnabled(!running);
 }
 
 std::optional<Counts> TfrmImport::startImport()
 {
-    if (!workbook_)
+    const ImportScene& s = *scene_;
+    if (!workbook_ && !(s.typedFile && openFile(edtFile->text())))
         return std::nullopt;
     UserMessages& messages = context_.messages();
-    const Columns columns = finishMatching();
+    const QList<int> columns = finishMatching();
     const Options chosen = options();
-    if (!chosen.byName && !chosen.byContact && !chosen.byPhone
+    if (s.checksDuplicates && !chosen.byName && !chosen.byContact && !chosen.byPhone
         && !messages.ask(QStringLiteral("你未选择任何重复判断依据。这样将可能会插入重复记录。确认允许重复吗？"),
                          QStringLiteral("重复匹配确认")))
         return std::nullopt;
-    workbook_->setActiveSheet(cbSheet->currentIndex());
-    if (columns[FullName] == 0 && columns[Contact] == 0 && columns[Address] == 0) {
-        messages.show(QStringLiteral("收、发件单位名称、联系人、地址不能同时为空，请选择有效的Excel数据文件并匹配项目！"),
-                      QStringLiteral("提示"));
-        boxes_[FullName]->setFocus();
+    if (cbSheet)
+        workbook_->setActiveSheet(cbSheet->currentIndex());
+    const auto unmatched = [&](int item) { return columns[item] == 0; };
+    if (!s.requiredItems.isEmpty() && std::all_of(s.requiredItems.cbegin(), s.requiredItems.cend(), unmatched)) {
+        messages.show(s.requiredMessage, QStringLiteral("提示"));
+        itemBox(s.requiredItems.first())->setFocus();
         return std::nullopt;
     }
 
@@ -492,7 +570,8 @@ std::optional<Counts> TfrmImport::startImport()
     IniFile log(logPath());
     ImportRun run(context_.db(), sheet, columns, chosen, log, messages);
     run.startLog(workbook_->path());
-    lbStatus->setText(QStringLiteral("数据文件有效！共有数据行：%1").arg(std::max(0, sheet.rowCount() - 1)));
+    const QString dataRows = QString::number(std::max(0, sheet.rowCount() - 1));
+    lbStatus->setText(QString(s.startStatus).replace(QStringLiteral("%1"), dataRows));
     progress_->start(sheet.rowCount());
     setRunning(true);
     Counts counts;
@@ -500,24 +579,30 @@ std::optional<Counts> TfrmImport::startImport()
         counts = run.run([this](int read) { return progress_->keepGoing(read); });
     } catch (const DatabaseError& error) {
         setRunning(false);
-        btLog->setEnabled(true);
+        if (s.logAlwaysAtHand)
+            btLog->setEnabled(true);
         progress_->end(failureSummary(error.text()));
+        if (s.narrates)
+            lbStatus->setText(s.failedStatus);
         messages.show(QStringLiteral("意外导入错误,E=") + error.text());
         return std::nullopt;
     }
     setRunning(false);
     btLog->setEnabled(true);
     const QString text = run.finish(counts);
+    if (s.narrates)
+        lbStatus->setText(text);
     progress_->end(summaryText(counts));
     // The rows are in: a second start would import them again. Choosing the file or
     // sheet again allows it.
-    btStart->setEnabled(false);
+    if (!s.startsAgain)
+        btStart->setEnabled(false);
     emit imported(counts);
     if (counts.limitReached)
         messages.show(QStringLiteral("导入中止，一次最大行数为%1").arg(kRowLimit));
-    if (ckOpenLog->isChecked())
+    if (ticked(kOpenLog))
         openLog();
-    else
+    else if (!s.narrates || counts.rows > 0)
         messages.show(text, QStringLiteral("导入结束"));
     return counts;
 }

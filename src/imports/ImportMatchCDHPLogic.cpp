@@ -1,10 +1,6 @@
 #include "imports/ImportMatchCDHPLogic.h"
 
-#include "data/DBTable.h"
-#include "data/Database.h"
-#include "platform/IniFile.h"
-#include "platform/spreadsheet/Workbook.h"
-#include "batches/MutiPrintCDHPLogic.h"
+#include "imports/DraftValues.h"
 #include "wording/Functions.h"
 
 #include <algorithm>
@@ -43,13 +39,6 @@ const ItemSpec kItems[kItemCount] = {
 
 const QString kStatusImported = QStringLiteral("0");
 
-} // namespace
-
-QString boxLabel(Item item)
-{
-    return QString::fromUtf8(kItems[item].label);
-}
-
 QStringList headings(Item item)
 {
     QStringList list;
@@ -59,10 +48,37 @@ QStringList headings(Item item)
     return list;
 }
 
-QString storedColumn(Item item)
+using importing::RowContext;
+using importing::RowOutcome;
+using importing::RowVerdict;
+
+// The batch keeps what the form can print: figures, a date, a due date in words.
+RowVerdict checkDraft(QStringList& row, const RowContext&)
 {
-    return QString::fromUtf8(kItems[item].column);
+    if (std::all_of(row.begin(), row.end(), [](const QString& value) { return value.isEmpty(); }))
+        return {RowOutcome::Invalid, QStringLiteral("无效行，所有数据列均为空！")};
+    const draftbatch::Checked amount = draftbatch::checkAmount(row[Amount]);
+    const draftbatch::Checked issued = draftbatch::checkIssueDate(row[IssueDate]);
+    const draftbatch::Checked due = draftbatch::checkDueDate(
+        row[DueDate], issued.value.isEmpty() || !issued.problem.isEmpty() ? std::nullopt
+                                                                           : draftbatch::readDraftDate(issued.value));
+    for (const draftbatch::Checked* checked : {&amount, &issued, &due}) {
+        if (!checked->problem.isEmpty())
+            return {RowOutcome::Invalid, QStringLiteral("无效行，") + checked->problem};
+    }
+    row[Amount] = amount.value;
+    row[IssueDate] = issued.value;
+    row[DueDate] = due.value;
+    return {};
 }
+
+QString refusedDraft(const QStringList& row)
+{
+    return QStringLiteral("错误，票据编号：") + row[Number] + QStringLiteral(",收款人：") + row[PayeeName]
+         + QStringLiteral(",金额：") + row[Amount];
+}
+
+} // namespace
 
 QString headingKey(const QString& heading)
 {
@@ -95,100 +111,54 @@ Columns autoMatch(const QList<importing::SheetColumn>& columns)
     return matched;
 }
 
-DraftImportRun::DraftImportRun(Database& db, const Worksheet& sheet, const Columns& columns, const Options& options,
-                               IniFile& log)
-    : db_(db)
-    , sheet_(sheet)
-    , columns_(columns)
-    , options_(options)
-    , log_(log)
+importing::ImportScene draftScene()
 {
-}
+    importing::ImportScene s;
+    s.scene = importing::Scene::Drafts;
 
-void DraftImportRun::startLog()
-{
-    for (const char* section : {"LOG", "ERR", "INFO"})
-        log_.eraseSection(QString::fromLatin1(section));
-}
-
-DraftImportRun::Row DraftImportRun::readRow(int row) const
-{
-    Row read;
+    s.table = QStringLiteral("MultiPrintCDHP");
+    s.items.resize(kItemCount);
     for (int item = 0; item < kItemCount; ++item) {
-        if (columns_[item] > 0)
-            read[item] = trimText(sheet_.cellText(row, columns_[item]));
+        s.items[item].column = QString::fromUtf8(kItems[item].column);
+        s.items[item].label = QString::fromUtf8(kItems[item].label);
     }
-    return read;
-}
-
-importing::Counts DraftImportRun::run(const std::function<bool(int)>& keepGoing)
-{
-    const auto save = [&](int r) {
-        Row row = readRow(r);
-        if (std::all_of(row.begin(), row.end(), [](const QString& value) { return value.isEmpty(); })) {
-            log_.writeString(QStringLiteral("LOG"), importing::logRowKey(r), QStringLiteral("无效行，所有数据列均为空！"));
-            return importing::RowOutcome::Invalid;
-        }
-        // The batch keeps what the form can print: figures, a date, a due date in words.
-        const draftbatch::Checked amount = draftbatch::checkAmount(row[Amount]);
-        const draftbatch::Checked issued = draftbatch::checkIssueDate(row[IssueDate]);
-        const draftbatch::Checked due = draftbatch::checkDueDate(
-            row[DueDate], issued.value.isEmpty() || !issued.problem.isEmpty() ? std::nullopt
-                                                                               : draftbatch::readDraftDate(issued.value));
-        for (const draftbatch::Checked* checked : {&amount, &issued, &due}) {
-            if (!checked->problem.isEmpty()) {
-                log_.writeString(QStringLiteral("LOG"), importing::logRowKey(r), QStringLiteral("无效行，") + checked->problem);
-                return importing::RowOutcome::Invalid;
-            }
-        }
-        row[Amount] = amount.value;
-        row[IssueDate] = issued.value;
-        row[DueDate] = due.value;
-        if (options_.group)
-            row[Group] = *options_.group;
-
-        QStringList names;
-        QStringList placeholders;
-        SqlParams params;
-        for (int item = 0; item < kItemCount; ++item) {
-            const QString key = QStringLiteral("p%1").arg(item);
-            names << TDBTable::quoted(storedColumn(Item(item)));
-            placeholders << QLatin1Char(':') + key;
-            // A date of issue that is not there is none, not an empty text.
-            params.insert(key, item == IssueDate && row[item].isEmpty() ? QVariant() : QVariant(row[item]));
-        }
-        names << QStringLiteral("票据状态");
-        placeholders << QStringLiteral(":status");
-        params.insert(QStringLiteral("status"), kStatusImported);
-        db_.execute(QStringLiteral("insert into MultiPrintCDHP (%1) values (%2)")
-                        .arg(names.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
-                    params);
-        return importing::RowOutcome::Saved;
+    // A date of issue that is not there is none, not an empty text.
+    s.items[IssueDate].nullWhenEmpty = true;
+    s.groupItem = Group;
+    s.fixedColumns = {{QStringLiteral("票据状态"), kStatusImported}};
+    s.check = checkDraft;
+    s.refusedText = refusedDraft;
+    s.match = [](const QList<importing::SheetColumn>& columns, Database&) {
+        const Columns matched = autoMatch(columns);
+        return QList<int>(matched.begin(), matched.end());
     };
-    const auto refused = [&](int r) {
-        const Row row = readRow(r);
-        log_.writeString(QStringLiteral("ERR"), importing::logRowKey(r),
-                         QStringLiteral("错误，票据编号：") + row[Number] + QStringLiteral(",收款人：") + row[PayeeName]
-                             + QStringLiteral(",金额：") + row[Amount]);
-    };
-    return importing::importRows(db_, sheet_, log_, save, refused, keepGoing);
-}
 
-QString finishText(const importing::Counts& counts)
-{
-    if (counts.rows == 0)
-        return QStringLiteral("导入完成，所选数据文件不存在有效数据！");
-    QString text = QStringLiteral("导入完成，共有 %1 条导入成功！\r\n").arg(counts.saved);
-    if (counts.skipped() > 0)
-        text += QStringLiteral(" 其中跳过了%1 条重复的或无效(单位、联系人、电话都为空)的记录！").arg(counts.skipped());
-    return text;
-}
+    s.finishWord = QStringLiteral("导入完成");
+    s.finishKey = QStringLiteral("MessageInfo");
 
-QString DraftImportRun::finish(const importing::Counts& counts)
-{
-    const QString text = draftimport::finishText(counts);
-    log_.writeString(QStringLiteral("INFO"), QStringLiteral("MessageInfo"), text);
-    return text;
+    s.formName = QStringLiteral("frmImportMatchCDHP");
+    s.caption = QStringLiteral("Marrowind软件-承兑汇票数据导入");
+    s.size = QSize(860, 520);
+    s.browseCaption = QStringLiteral("第1步: 选Excel/CSV文件..");
+    s.fileDialogCaption = QStringLiteral("选择Excel/CSV文件");
+    s.fileTypes = QStringLiteral("Excel(*.xls *.xlsx *.csv);;Excel(*.xls);;Excel(*.xlsx);;CSV(*.csv)");
+    s.typedFile = true;
+    s.formatLink = QStringLiteral("<a href=\"#\"> CSV、Excel 格式要求?  </a>");
+    s.formatHelp =
+        QStringLiteral("The excel file should be:\r  1、the first row must be the column title(for example: InBankAcct...)");
+    s.openFailure = QStringLiteral("不能打开Excel文件，确认Excel软件已经安装并可用！");
+    s.itemsCaption = QStringLiteral("第2步: 匹配数据列");
+    s.boxWidth = 140;
+    for (int item = 0; item < kItemCount; ++item)
+        s.sharedBoxes << item;
+    s.startCaption = QStringLiteral("第3步: 开始导入(&S)   ");
+    s.logCaption = QStringLiteral("查看导出日志(&V)");
+    s.narrates = true;
+    s.openedStatus = QStringLiteral("请检查匹配数据列,全称和联系人为必选项！");
+    s.startStatus = QStringLiteral("数据文件有效！");
+    s.failedStatus = QStringLiteral("导入结束！");
+    s.startsAgain = true;
+    return s;
 }
 
 } // namespace slipcraft::draftimport

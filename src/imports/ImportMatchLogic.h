@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace slipcraft {
 
@@ -16,10 +17,12 @@ class UserMessages;
 class Workbook;
 class Worksheet;
 
-// Receivers and units from a spreadsheet: each heading of row 1 is matched to an item by
-// the rules of MatchColumn, and each data row becomes a row of the address book or of the
-// waybill batch list.
+// Spreadsheet rows into a table of the program, as the import scene (ImportScene.h) says:
+// receivers and units, their headings matched to the items by the rules of MatchColumn,
+// into the address book or the waybill batch list; acceptance drafts into the draft batch.
 namespace importing {
+
+struct ImportScene;
 
 // The rules of this import in MatchColumn.
 inline const QString kMatchType = QStringLiteral("收件信息导入");
@@ -36,11 +39,11 @@ Workbook openWorkbook(const QString& path);
 // The key of a spreadsheet row in the sections LOG and ERR of the log: "N" + row number.
 QString logRowKey(int row);
 
-enum class Scene { AddressBook, Batch };
+enum class Scene { AddressBook, Batch, Drafts };
 inline const QString kAddressBookScene = QStringLiteral("收发件人批量到地址薄");
 inline const QString kBatchScene = QStringLiteral("导入Excel导入到批量打印收件人列表");
 
-// The items a column can fill, in the order the matching tries them.
+// The items of a receiver or unit a column can fill, in the order the matching tries them.
 enum Item {
     FullName, Contact, Phone, Mobile, Province, Bank, BankAccount, BankAddress, BankNumber, City, Town, Address,
     Postcode, Country, Remark, Group, UnitType, InputCode, Goods, Destination, Pieces, Weight, Charge, InsuranceFee,
@@ -51,12 +54,6 @@ constexpr int kItemCount = MemberId + 1;
 
 // The item's name in MatchColumn.
 QString ruleName(Item item);
-// The label of the item's column box in the scene; empty for an item without a box.
-QString boxLabel(Item item, Scene scene);
-// The column the item's value is stored in for the scene; empty when it is not stored.
-QString storedColumn(Item item, Scene scene);
-// The items the automatic matching tries in the scene, in order.
-QList<Item> matchOrder(Scene scene);
 
 // The patterns of a rule's heading list: its entries between commas, surrounding white
 // space (tabs too) ignored, empty entries skipped.
@@ -88,9 +85,10 @@ int columnOfEntry(const QString& entry);
 // The spreadsheet column of each item; 0 for none.
 using Columns = std::array<int, kItemCount>;
 // Each column goes to the first item, in the scene's order, that has no column yet and
-// one of whose patterns matches its heading.
+// one of whose patterns matches its heading. The address book or the batch list.
 Columns autoMatch(const QList<SheetColumn>& columns, const Rules& rules, Scene scene);
 
+// How an import goes; the draft batch heeds only the scene and the group.
 struct Options {
     Scene scene = Scene::AddressBook;
     // "判断重复" and its bases.
@@ -144,13 +142,15 @@ inline const QString kDamagedRowText = QStringLiteral("无效行，有无法识�
 Counts importRows(Database& db, const Worksheet& sheet, IniFile& log, const std::function<RowOutcome(int r)>& save,
                   const std::function<void(int r)>& refused, const std::function<bool(int read)>& keepGoing);
 
-// One import of a worksheet's data rows, all in one transaction.
+// One import of a worksheet's data rows into the table of the options' scene, all in one
+// transaction.
 class ImportRun {
 public:
-    ImportRun(Database& db, const Worksheet& sheet, const Columns& columns, const Options& options, IniFile& log,
+    // columns: the spreadsheet column of each item of the scene, by item number; 0 for none.
+    ImportRun(Database& db, const Worksheet& sheet, std::span<const int> columns, const Options& options, IniFile& log,
               UserMessages& messages);
 
-    // Empties the log's sections and names the file and its row count there.
+    // Empties the log's sections; where the scene wants it, names the file and its row count.
     void startLog(const QString& file);
     // Reads and saves rows 2 to the last, at most kRowLimit of them. After each row,
     // keepGoing(rows read) may stop the import: the rows saved before stay. Throws
@@ -160,24 +160,21 @@ public:
     QString finish(const Counts& counts);
 
 private:
-    struct Row {
-        std::array<QString, kItemCount> values;
-        QString unitType;
-    };
-    Row readRow(int row) const;
-    bool isDuplicate(const Row& row);
-    void insert(const Row& row);
+    // The values of a data row, by item number, as the scene means them.
+    QStringList readRow(int row) const;
+    void insert(const QStringList& values);
 
     Database& db_;
     const Worksheet& sheet_;
-    Columns columns_;
+    const ImportScene& scene_;
+    QList<int> columns_;
     Options options_;
     IniFile& log_;
     UserMessages& messages_;
 };
 
-// "导入结束，共有 " … : the final text of an import.
-QString finishText(const Counts& counts);
+// "导入结束，共有 " … : the final text of an import, in the scene's words.
+QString finishText(const Counts& counts, Scene scene);
 
 // What an import window shows when an import has ended: whether it finished or was
 // stopped, then the rows read, imported, duplicate, invalid and failed, the numbers the

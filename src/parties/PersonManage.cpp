@@ -472,8 +472,7 @@ void Tfm_PersonManage::editClick()
 
 void Tfm_PersonManage::importClick()
 {
-    TfrmImport import(context_, this);
-    import.presetScene(importing::Scene::AddressBook);
+    TfrmImport import(context_, importing::Scene::AddressBook, this);
     connect(&import, &TfrmImport::imported, this, [this] {
         afterDataChange();
         showAllClick();

@@ -4,7 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "imports/ImportLog.h"
-#include "imports/ImportMatchCDHP.h"
+#include "imports/ImportMatch.h"
 #include "imports/ImportMatchCDHPLogic.h"
 #include "context/AppContext.h"
 
@@ -91,12 +91,13 @@ protected:
     {
         return db().textColumn(QStringLiteral("select coalesce(%1, '<null>') from MultiPrintCDHP order by ID").arg(name));
     }
-    importing::Counts import(const Worksheet& sheet, const Options& options = {},
+    importing::Counts import(const Worksheet& sheet, importing::Options options = {},
                              const std::function<bool(int)>& keepGoing = {})
     {
         IniFile log(home.path(importing::kLogFileName));
-        DraftImportRun run(db(), sheet, autoMatch(importing::sheetColumns(sheet)), options, log);
-        run.startLog();
+        options.scene = importing::Scene::Drafts;
+        importing::ImportRun run(db(), sheet, autoMatch(importing::sheetColumns(sheet)), options, log, messages);
+        run.startLog(QStringLiteral("/tmp/x.xlsx"));
         const importing::Counts counts = run.run(keepGoing);
         lastText = run.finish(counts);
         return counts;
@@ -162,7 +163,7 @@ TEST_F(DraftImportTest, SkipsWhatCannotPrintAndStopsWhenAsked)
                            {QStringLiteral("A5"), QString(), QStringLiteral("+30"), QStringLiteral("￥12.5"), QStringLiteral("甲")},
                            {QStringLiteral("A6"), QString(), QString(), QString(), QStringLiteral("甲")},
                            {QStringLiteral("A7"), QString(), QString(), QStringLiteral("7"), QStringLiteral("甲")}});
-    Options options;
+    importing::Options options;
     options.group = QStringLiteral("三月");
     const importing::Counts counts = import(sheet, options, [](int read) { return read < 6; });
     EXPECT_TRUE(counts.stopped);
@@ -199,7 +200,7 @@ TEST_F(DraftImportTest, SixThousandRowsAtMost)
 // A file it cannot read leaves the start button off.
 TEST_F(DraftImportTest, WindowMatchesImportsAndReports)
 {
-    TfrmImportMatchCDHP window(context);
+    TfrmImport window(context, importing::Scene::Drafts);
     int offered = 0;
     window.setLogOpener([&](const QString&) {
         ++offered;

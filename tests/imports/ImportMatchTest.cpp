@@ -264,7 +264,7 @@ TEST_F(ImportFixture, UnitsGoIntoTheAddressBookOnce)
     const Counts second = import(book.activeSheet(), options);
     EXPECT_EQ(second.saved, 0);
     EXPECT_EQ(second.duplicates, 3);
-    EXPECT_EQ(finishText(second), QStringLiteral("导入结束，共有 0 条导入成功！\r\n 其中跳过了4 条重复的或无效(单位、联系人、电话都为空)的记录！"));
+    EXPECT_EQ(finishText(second, Scene::AddressBook), QStringLiteral("导入结束，共有 0 条导入成功！\r\n 其中跳过了4 条重复的或无效(单位、联系人、电话都为空)的记录！"));
     EXPECT_EQ(rows(QStringLiteral("CKPersonalInfoTable")), 2);
 }
 
@@ -486,8 +486,7 @@ class ImportWindowTest : public ImportFixture {};
 TEST_F(ImportWindowTest, ImportsTheChosenSheetIntoTheBatchList)
 {
     OpenedUrls opened;
-    TfrmImport window(context);
-    window.presetScene(Scene::Batch);
+    TfrmImport window(context, Scene::Batch);
     EXPECT_FALSE(window.findChild<QComboBox*>(QStringLiteral("cbScene"))->isEnabled());
     EXPECT_FALSE(window.findChild<QCheckBox*>(QStringLiteral("ckRepeat"))->isChecked());
     ASSERT_TRUE(window.openFile(kFixtures + QStringLiteral("receivers.xlsx")));
@@ -553,8 +552,7 @@ class ImportWindowEnd : public ImportFixture, public ::testing::WithParamInterfa
 TEST_P(ImportWindowEnd, SaysWhatBecameOfTheRowsAndShowsTheLog)
 {
     const EndCase& c = GetParam();
-    TfrmImport window(context);
-    window.presetScene(c.scene);
+    TfrmImport window(context, c.scene);
     QStringList offered;
     window.setLogOpener([&](const QString& path) {
         offered << path;
@@ -609,8 +607,7 @@ TEST_F(ImportWindowTest, StoppedImportSaysWhatItKept)
         csv.write(QStringLiteral("联系人%1\n").arg(i).toUtf8());
     csv.close();
 
-    TfrmImport window(context);
-    window.presetScene(Scene::Batch);
+    TfrmImport window(context, Scene::Batch);
     int desktopShown = 0;
     window.setLogOpener([&](const QString&) { return ++desktopShown > 0; });
     window.show();
@@ -636,8 +633,7 @@ TEST_F(ImportWindowTest, FailedImportSaysWhy)
 {
     db().execute(QStringLiteral("create trigger fails before insert on ReceiverList begin "
                                 "select raise(rollback, 'database or disk is full'); end"));
-    TfrmImport window(context);
-    window.presetScene(Scene::Batch);
+    TfrmImport window(context, Scene::Batch);
     window.setLogOpener([](const QString&) { return true; });
     window.show();
     ASSERT_TRUE(window.openFile(kFixtures + QStringLiteral("receivers.xlsx")));
@@ -731,8 +727,7 @@ TEST(ImportLogWindow, ReadsOlderGbkLogs)
 // read says so and leaves the start disabled.
 TEST_F(ImportWindowTest, RefusesWhatCannotBeImported)
 {
-    TfrmImport window(context);
-    window.presetScene(Scene::AddressBook);
+    TfrmImport window(context, Scene::AddressBook);
     QTemporaryDir dir;
     const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
     QFile file(broken);
