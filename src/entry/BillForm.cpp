@@ -2,7 +2,6 @@
 
 #include "entry/bills/CheckJZD.h"
 
-#include "dictionaries/Dictionaries.h"
 #include "entry/ControlValues.h"
 #include "entry/FormControls.h"
 #include "entry/InputValue.h"
@@ -1240,40 +1239,16 @@ void TfmBillForm::fillListOnEntry(QComboBox* box)
     if (box->count() > 0 || !described)
         return;
     const QString text = box->currentText();
-    QStringList list;
-    Database& db = context_.db();
+    std::optional<QStringList> list;
     try {
-        switch (described->list) {
-        case BoxList::OwnUnits:
-            list = loadCompanyList(db, TPerson::kOwnUnit);
-            break;
-        case BoxList::CounterpartUnits:
-            list = loadCompanyList(db, TPerson::kCounterpartUnit);
-            break;
-        case BoxList::Dictionary:
-            list = loadDMListByName(db, described->listName, QString::number(templateId_));
-            if (!list.isEmpty())
-                break;
-            [[fallthrough]];
-        case BoxList::SharedDictionary:
-            list = loadDMListByName(db, described->listName, QStringLiteral("0"));
-            break;
-        case BoxList::Provinces:
-            list = loadProvinces(db);
-            break;
-        case BoxList::Cities:
-            list = loadCitysByProvince(db, boxText(described->listName));
-            break;
-        case BoxList::None:
-        case BoxList::Fixed:
-        case BoxList::UnusedNumbers:
-            return;
-        }
+        list = loadBoxList(context_.db(), *described, templateId_,
+                           described->list == BoxList::Cities ? boxText(described->listName) : QString());
     } catch (const DatabaseError&) {
-        return;
     }
+    if (!list)
+        return;
     QSignalBlocker block(box);
-    box->addItems(list);
+    box->addItems(*list);
     box->setEditText(text);
 }
 

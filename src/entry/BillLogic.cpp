@@ -3,6 +3,7 @@
 #include "entry/BillKind.h"
 
 #include "data/Database.h"
+#include "dictionaries/Dictionaries.h"
 #include "context/AppContext.h"
 #include "context/UserMessages.h"
 #include "wording/Functions.h"
@@ -82,6 +83,31 @@ QString copiedText(const BillKind& kind, const QString& text)
 bool typingEdits(const BoxSpec& box)
 {
     return box.type != BoxType::ReadOnly && box.marksChanged && !kFilledBoxes.contains(box.name, Qt::CaseInsensitive);
+}
+
+std::optional<QStringList> loadBoxList(Database& db, const BoxSpec& box, int templateId, const QString& listText)
+{
+    switch (box.list) {
+    case BoxList::OwnUnits:
+        return loadCompanyList(db, TPerson::kOwnUnit);
+    case BoxList::CounterpartUnits:
+        return loadCompanyList(db, TPerson::kCounterpartUnit);
+    case BoxList::Dictionary:
+        if (QStringList own = loadDMListByName(db, box.listName, QString::number(templateId)); !own.isEmpty())
+            return own;
+        [[fallthrough]];
+    case BoxList::SharedDictionary:
+        return loadDMListByName(db, box.listName, QStringLiteral("0"));
+    case BoxList::Provinces:
+        return loadProvinces(db);
+    case BoxList::Cities:
+        return loadCitysByProvince(db, listText);
+    case BoxList::None:
+    case BoxList::Fixed:
+    case BoxList::UnusedNumbers:
+        break;
+    }
+    return std::nullopt;
 }
 
 BillStore::BillStore(Database& db, const BillKind& kind)

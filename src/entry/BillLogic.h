@@ -40,6 +40,12 @@ QString copiedText(const BillKind& kind, const QString& text);
 // the amount, and those described so, do not.
 bool typingEdits(const BoxSpec& box);
 
+// The list a drop-down box takes from its source when the user first enters it; nullopt
+// for a box whose list the form keeps itself. A template's dictionary without values of
+// its own lists the shared one. listText: the text of the box a city box follows.
+// Throws DatabaseError.
+std::optional<QStringList> loadBoxList(Database& db, const BoxSpec& box, int templateId, const QString& listText);
+
 // ---- History --------------------------------------------------------------------------
 
 inline const QString kStatusUnused = QStringLiteral("未用");

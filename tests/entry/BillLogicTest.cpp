@@ -366,6 +366,48 @@ TEST(BillContentTest, LeavesOutWhatTheFormFillsItself)
     EXPECT_FALSE(content.contains(ColumnSource::kCurrency));
 }
 
+// A drop-down's list, read when the user first enters it: a template's dictionary
+// without values of its own lists the shared one; the lists the form keeps are none of
+// these.
+class BoxListTest : public EntryFixture {};
+
+TEST_F(BoxListTest, ComesFromTheBoxsSource)
+{
+    const QString dictionary = QStringLiteral("测试字典");
+    for (const auto& [id, value] : {std::pair{12, "本模板的"}, std::pair{0, "共用的"}})
+        db().execute(QStringLiteral("insert into DMTable (CheckTypeId, DMName, DMValue) values (:id, :name, :value)"),
+                     {{QStringLiteral("id"), id}, {QStringLiteral("name"), dictionary}, {QStringLiteral("value"), QString::fromUtf8(value)}});
+    for (const char* city : {"甲市", "乙市"})
+        db().execute(QStringLiteral("insert into DMTable2 (类型, 一级代码, 二级代码) values ('省市', '测试省', :city)"),
+                     {{QStringLiteral("city"), QString::fromUtf8(city)}});
+    const auto box = [](BoxList list, const QString& listName) {
+        BoxSpec described;
+        described.name = QStringLiteral("zdBox");
+        described.type = BoxType::DropDown;
+        described.list = list;
+        described.listName = listName;
+        return described;
+    };
+    struct Case {
+        const char* name;
+        BoxSpec box;
+        int templateId;
+        std::optional<QStringList> expected;
+    };
+    const Case cases[] = {
+        {"TemplateDictionary", box(BoxList::Dictionary, dictionary), 12, QStringList{QStringLiteral("本模板的")}},
+        {"TemplateWithoutItsOwnValues", box(BoxList::Dictionary, dictionary), 13, QStringList{QStringLiteral("共用的")}},
+        {"SharedDictionary", box(BoxList::SharedDictionary, dictionary), 12, QStringList{QStringLiteral("共用的")}},
+        {"CitiesOfTheProvince", box(BoxList::Cities, QStringLiteral("zdInProv")), 12,
+         QStringList{QStringLiteral("乙市"), QStringLiteral("甲市")}},
+        {"FixedItems", box(BoxList::Fixed, {}), 12, std::nullopt},
+        {"NumbersEnteredInAdvance", box(BoxList::UnusedNumbers, {}), 12, std::nullopt},
+        {"NoList", box(BoxList::None, {}), 12, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loadBoxList(db(), c.box, c.templateId, QStringLiteral(" 测试省 ")), c.expected) << c.name;
+}
+
 // ---- Saving before printing, closing ---------------------------------------------------
 
 namespace {
