@@ -2,7 +2,6 @@
 
 #include "entry/bills/CheckJZD.h"
 
-#include "dictionaries/Dictionaries.h"
 #include "entry/ControlValues.h"
 #include "entry/FormControls.h"
 #include "entry/InputValue.h"
@@ -18,6 +17,7 @@
 #include "templates/Catalogue.h"
 #include "templates/FormPicture.h"
 #include "templates/FormPlacement.h"
+#include "templates/LayoutDesign.h"
 #include "wording/Functions.h"
 
 #include <QApplication>
@@ -121,12 +121,6 @@ const QStringList kAmountOptions = {QStringLiteral("cfgNoPrtSheep"), QStringLite
                                     QStringLiteral("cfgJEDXWithMoneyName"), QStringLiteral("cfgJEXXWithMoneyCode"),
                                     QStringLiteral("cfgJEDXYuan")};
 
-// The face date boxes: their counterfoil copies follow the date, not the face.
-const QStringList kDateBoxes = {QStringLiteral("zdNian"), QStringLiteral("zdYue"), QStringLiteral("zdRi"),
-                                QStringLiteral("zdNianYueRi")};
-// Boxes the form fills from the date or the amount; the user never types into them.
-const QStringList kFilledBoxes = kDateBoxes + QStringList{QStringLiteral("zdJEXX"), QStringLiteral("zdJEDX")};
-
 // One digit a box: zdYY … zdF, their counterfoil copies and the upper-case digits.
 const QRegularExpression kDigitBox(QStringLiteral("^(zd|cg|zdDX)(YY|QW|BW|SW|WY|QY|BY|SY|Y|J|F)$"),
                                    QRegularExpression::CaseInsensitiveOption);
@@ -163,17 +157,6 @@ void onTextChange(QWidget* widget, QObject* context, const std::function<void(co
         QObject::connect(box, &QComboBox::editTextChanged, context, handler);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
         QObject::connect(plain, &QPlainTextEdit::textChanged, context, [plain, handler] { handler(plain->toPlainText()); });
-}
-
-// The address book's bank and account of a full name: the first row in name order.
-std::optional<std::pair<QString, QString>> bankAndAccountOf(Database& db, const QString& name)
-{
-    SqlQuery row = db.query(QStringLiteral("Select 开户银行, 开户行账号 From CKPersonalInfoTable "
-                                           "where rtrim(ltrim(全称))=:name order by 全称"),
-                            {{QStringLiteral("name"), name}});
-    if (!row.next())
-        return std::nullopt;
-    return std::make_pair(row.value(0).toString(), row.value(1).toString());
 }
 
 } // namespace
@@ -215,6 +198,7 @@ TfmBillForm::TfmBillForm(AppContext& context, const BillKind& kind, QWidget* par
     , context_(context)
     , kind_(kind)
     , session_(context, kind)
+    , amount_(context.db(), kind)
 {
     setObjectName(kind.formName);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -339,14 +323,13 @@ void TfmBillForm::connectBox(const BoxSpec& described, QWidget* box)
 {
     if (described.type == BoxType::TickBox)
         return;
-    QWidget* twin = kDateBoxes.contains(described.name, Qt::CaseInsensitive) ? nullptr : boxWidget(counterfoilTwin(described.name));
-    const bool editable = described.type != BoxType::ReadOnly && described.marksChanged
-                          && !kFilledBoxes.contains(described.name, Qt::CaseInsensitive);
+    QWidget* twin = boxWidget(copiedInto(described.name));
+    const bool editable = typingEdits(described);
     if (!twin && !editable)
         return;
     onTextChange(box, this, [this, twin, editable](const QString& text) {
         if (twin)
-            setWidgetText(twin, text == kind_.payeePrompt ? QString() : text);
+            setWidgetText(twin, copiedText(kind_, text));
         if (editable)
             session_.edited();
     });
@@ -656,7 +639,7 @@ void TfmBillForm::openForm()
     } catch (const DatabaseError&) {
         // The lists stay short; the form is still usable.
     }
-    cfgMoneyType->setCurrentText(currencyName_);
+    cfgMoneyType->setCurrentText(amount_.currency());
     cfgMoneyType->blockSignals(false);
     session_.announce = true;
     session_.recordNumber = -1;
@@ -811,22 +794,16 @@ void TfmBillForm::loadParam()
 {
     bgImage->move(0, 0);
     bgImage->show();
-    int width = 0;
-    int height = 0;
-    QString imageFile;
+    std::optional<TemplateSheet> sheet;
     try {
-        SqlQuery row = context_.db().query(
-            QStringLiteral("select Theight,Twidth,imgFile,CheckBoxs from ckTypetable where checktypeid=:id"),
-            {{QStringLiteral("id"), templateId_}});
-        if (!row.next())
-            return;
-        height = row.value(0).toInt();
-        width = row.value(1).toInt();
-        imageFile = row.value(2).toString();
-        loadCheckBox(row.value(3).toString());
+        sheet = loadTemplateSheet(context_.db(), templateId_);
     } catch (const DatabaseError&) {
-        return;
     }
+    if (!sheet)
+        return;
+    loadCheckBox(sheet->tickTitles);
+    const int width = sheet->screenWidth;
+    const int height = sheet->screenHeight;
 
     panelImgBg->setFixedSize(width, height + kStripHeight);
     bgImage->setGeometry(0, 0, width, height);
@@ -834,7 +811,7 @@ void TfmBillForm::loadParam()
     shortbar->show();
     fitFrame();
 
-    const QImage picture = templatePicture(context_.db(), context_.getRunPath(), imageFile);
+    const QImage picture = templatePicture(context_.db(), context_.getRunPath(), sheet->imageFile);
     if (!picture.isNull())
         bgImage->setPixmap(QPixmap::fromImage(picture.scaled(width, height)));
 }
@@ -887,8 +864,7 @@ void TfmBillForm::loadCheckBoxsConfig()
     QString money = Catalogue::getInifCheckConfigByName(cache_.get(), QStringLiteral("cfgDefaultMoney"));
     if (money.isEmpty())
         money = QStringLiteral("人民币");
-    currencyName_ = money;
-    abbreviation_.reset();
+    amount_.setCurrency(money);
     {
         QSignalBlocker block(cfgMoneyType);
         cfgMoneyType->setCurrentText(money);
@@ -950,48 +926,48 @@ bool TfmBillForm::setJEXX(const QString& text)
 {
     if (!kind_.bankBill)
         return true;
-    const AmountEntry entry = readAmountEntry(text);
-    if (entry.status != AmountEntry::Status::Ok) {
-        context_.messages().show(entry.message(), kAmountCaption);
-        // Typing mirrored the refused text into the figures: every amount box goes back
-        // to the amount last taken, so paper and history never see the refused one.
-        applyAmount(readAmountEntry(acceptedAmount_));
-        return false;
-    }
-    applyAmount(entry);
-    return true;
+    const AmountOutcome outcome = amount_.enter(text, amountOptions());
+    if (!outcome.taken())
+        context_.messages().show(outcome.refusal, kAmountCaption);
+    // Typing mirrored a refused text into the figures: every amount box shows the amount
+    // last taken again.
+    showAmount(outcome.boxes);
+    return outcome.taken();
 }
 
-void TfmBillForm::applyAmount(const AmountEntry& entry)
+bool TfmBillForm::ticked(const QString& optionName) const
 {
-    acceptedAmount_ = entry.text;
-    inputJEXX->setText(entry.text);
-    const QString abbreviation = getMoneyCode();
-    const bool byOptions = kind_.amountStyle == AmountStyle::CurrencyOptions;
-    AmountWording wording;
-    wording.currencyName = currencyName_;
-    wording.abbreviation = abbreviation;
-    wording.figuresWithCode = !byOptions || option(QStringLiteral("cfgJEXXWithMoneyCode"))->isChecked();
-    wording.wordsWithName = !byOptions || option(QStringLiteral("cfgJEDXWithMoneyName"))->isChecked();
-    wording.wordsKeepRmb = option(QStringLiteral("cfgJEDXRMBChecked"))->isChecked();
-    wording.zeroFigures = byOptions ? QString() : QStringLiteral("0.00");
-    fillDigitBoxes(entry.fen == 0 ? QStringLiteral("0") : fenToYuanText(entry.fen));
-    setBoxText(QStringLiteral("zdJEXX"), amountFigures(entry.fen, wording));
-    setBoxText(QStringLiteral("zdJEDX"), amountWords(entry.fen, wording));
-    amountApplied(entry.fen);
+    const QCheckBox* box = option(optionName);
+    return box && box->isChecked();
+}
+
+AmountOptions TfmBillForm::amountOptions() const
+{
+    AmountOptions options;
+    options.figuresWithCode = ticked(QStringLiteral("cfgJEXXWithMoneyCode"));
+    options.wordsWithName = ticked(QStringLiteral("cfgJEDXWithMoneyName"));
+    options.wordsKeepRmb = ticked(QStringLiteral("cfgJEDXRMBChecked"));
+    options.noSheep = ticked(QStringLiteral("cfgNoPrtSheep"));
+    return options;
+}
+
+void TfmBillForm::showAmount(const AmountBoxes& boxes)
+{
+    inputJEXX->setText(boxes.entry);
+    WriteToJEGrid(context_, this, boxes.digits);
+    setBoxText(QStringLiteral("zdJEXX"), boxes.figures);
+    setBoxText(QStringLiteral("zdJEDX"), boxes.words);
+    amountApplied(boxes.fen);
 }
 
 void TfmBillForm::fillDigitBoxes(const QString& amount)
 {
-    const QCheckBox* noSheep = option(QStringLiteral("cfgNoPrtSheep"));
-    const QString abbreviation = getMoneyCode();
-    WriteToJEGrid(context_, this, abbreviation, amount, abbreviation, noSheep && noSheep->isChecked(),
-                  kind_.counterfoilDigits);
+    WriteToJEGrid(context_, this, amount_.digitBoxes(amount, ticked(QStringLiteral("cfgNoPrtSheep"))));
 }
 
 void TfmBillForm::clearAmount()
 {
-    acceptedAmount_.clear();
+    amount_.clear();
     inputJEXX->clear();
     fillDigitBoxes(QStringLiteral("0"));
     setBoxText(QStringLiteral("zdJEXX"), QString());
@@ -1004,13 +980,8 @@ bool TfmBillForm::amountKey(QKeyEvent* event)
         finishAmountEntry();
         return true;
     }
-    const QString text = event->text();
-    if (text.isEmpty() || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Escape || text == QLatin1String("."))
-        return false;
-    const QChar c = text[0];
-    if (c == QLatin1Char(' ') || c == QLatin1Char('-') || c.unicode() >= 0x41) {
-        context_.messages().show(QStringLiteral("请输入合法的数值，全角的数字、字母、标点符号可不行哦\r如果打开了全角，"
-                                                "请shift+空格键切换或者试试小键盘吧~"));
+    if (const std::optional<QString> refusal = amountKeyRefusal(event->text())) {
+        context_.messages().show(*refusal);
         return true;
     }
     return false;
@@ -1018,9 +989,7 @@ bool TfmBillForm::amountKey(QKeyEvent* event)
 
 QString TfmBillForm::getMoneyCode()
 {
-    if (!abbreviation_)
-        abbreviation_ = getMoneyCodeByName(context_.db(), currencyName_);
-    return *abbreviation_;
+    return amount_.abbreviation();
 }
 
 void TfmBillForm::setMoneyName(const QString& name)
@@ -1031,10 +1000,8 @@ void TfmBillForm::setMoneyName(const QString& name)
 
 void TfmBillForm::currencyChange(const QString& text)
 {
-    if (text != currencyName_) {
-        currencyName_ = text;
-        abbreviation_.reset();
-    }
+    if (text != amount_.currency())
+        amount_.setCurrency(text);
     session_.edited();
     finishAmountEntry();
 }
@@ -1142,7 +1109,7 @@ void TfmBillForm::fillBankFromName(const QString& side)
     if (lookupsQuiet() || name.isEmpty())
         return;
     try {
-        if (const auto found = bankAndAccountOf(context_.db(), name)) {
+        if (const auto found = loadBankAndAccountByName(context_.db(), name)) {
             ++lookingUp_;
             setBoxText(QStringLiteral("zd") + side + QStringLiteral("BankAcct"), found->second);
             setBoxText(QStringLiteral("zd") + side + QStringLiteral("Bank"), found->first);
@@ -1272,40 +1239,16 @@ void TfmBillForm::fillListOnEntry(QComboBox* box)
     if (box->count() > 0 || !described)
         return;
     const QString text = box->currentText();
-    QStringList list;
-    Database& db = context_.db();
+    std::optional<QStringList> list;
     try {
-        switch (described->list) {
-        case BoxList::OwnUnits:
-            list = loadCompanyList(db, TPerson::kOwnUnit);
-            break;
-        case BoxList::CounterpartUnits:
-            list = loadCompanyList(db, TPerson::kCounterpartUnit);
-            break;
-        case BoxList::Dictionary:
-            list = loadDMListByName(db, described->listName, QString::number(templateId_));
-            if (!list.isEmpty())
-                break;
-            [[fallthrough]];
-        case BoxList::SharedDictionary:
-            list = loadDMListByName(db, described->listName, QStringLiteral("0"));
-            break;
-        case BoxList::Provinces:
-            list = loadProvinces(db);
-            break;
-        case BoxList::Cities:
-            list = loadCitysByProvince(db, boxText(described->listName));
-            break;
-        case BoxList::None:
-        case BoxList::Fixed:
-        case BoxList::UnusedNumbers:
-            return;
-        }
+        list = loadBoxList(context_.db(), *described, templateId_,
+                           described->list == BoxList::Cities ? boxText(described->listName) : QString());
     } catch (const DatabaseError&) {
-        return;
     }
+    if (!list)
+        return;
     QSignalBlocker block(box);
-    box->addItems(list);
+    box->addItems(*list);
     box->setEditText(text);
 }
 
@@ -1392,8 +1335,7 @@ void TfmBillForm::applyValues(const BillValues& values)
             if (!value.toString().isEmpty()) {
                 QSignalBlocker block(cfgMoneyType);
                 cfgMoneyType->setCurrentText(value.toString());
-                currencyName_ = value.toString();
-                abbreviation_.reset();
+                amount_.setCurrency(value.toString());
             }
         } else if (described.source == ColumnSource::kAmountEntry || described.column == kind_.amountColumn) {
             amount = value.toString();
@@ -1426,9 +1368,8 @@ void TfmBillForm::afterSave(const BillValues& values)
             numbers->removeItem(index);
         numbers->setEditText(number);
     }
-    session_.saved = true;
     updateTitle();
-    markUnchanged();
+    session_.showsSaved(contentSnapshot());
 }
 
 bool TfmBillForm::saveBill()
@@ -1463,7 +1404,6 @@ void TfmBillForm::newClick()
         inputJEXX->clear();
     }
     setDate(today());
-    session_.saved = false;
     btSaveAs->setEnabled(false);
     updateTitle();
     markUnchanged();
@@ -1474,7 +1414,6 @@ void TfmBillForm::copyClick()
     if (!session_.copy())
         return;
     setBoxText(QStringLiteral("zdPJBH"), QString());
-    session_.saved = false;
     updateTitle();
     // The copy holds what is stored already.
     markUnchanged();
@@ -1581,25 +1520,13 @@ void TfmBillForm::printAndSaveClick()
 
 bool TfmBillForm::saveThenPrint(int copies)
 {
-    // The record first, so that no page ever leaves without one. A history or unchanged
-    // bill has its record already and prints as it is.
-    session_.announce = false;
-    const bool needsSaving = !session_.history && !session_.saved;
-    const bool written = saveBill();
-    session_.announce = true;
-    if (needsSaving && !written)
-        return false;
-    if (printBill(copies))
-        return true;
-    // Nothing reached the paper: the save is taken back, so a retry neither prints a
-    // second page for one record nor leaves a record of a page never printed.
-    if (written && session_.undoLastSave()) {
+    const BillSession::PrintOutcome outcome =
+        session_.saveThenPrint([this] { return saveBill(); }, [this, copies] { return printBill(copies); });
+    if (outcome == BillSession::PrintOutcome::SaveTakenBack) {
         updateTitle();
         btSaveAs->setEnabled(false);
-        context_.messages().show(QStringLiteral("打印没有完成，这张票据没有保存，请检查打印机后重新打印。"),
-                                 QStringLiteral("提示"));
     }
-    return false;
+    return outcome == BillSession::PrintOutcome::Printed;
 }
 
 void TfmBillForm::repeatPrintClick()
@@ -1668,17 +1595,7 @@ void TfmBillForm::BrowseOldCheck(const QString& name, const QString& recordNumbe
             templateChange();
         }
     }
-    QString status;
-    session_.recordNumber = serial;
-    if (serial > 0) {
-        session_.loading = true;
-        if (const std::optional<BillValues> values = session_.beginLoad(serial)) {
-            applyValues(*values);
-            status = values->value(kStatusColumn).toString();
-        }
-        session_.loading = false;
-    }
-    session_.finishLoad(status);
+    session_.load(serial, [this](const BillValues& values) { applyValues(values); });
     updateTitle();
     markUnchanged();
     btSaveAs->setEnabled(session_.saved);
@@ -1689,30 +1606,22 @@ void TfmBillForm::BrowseOldCheck(const QString& name, const QString& recordNumbe
 
 BillValues TfmBillForm::contentSnapshot() const
 {
-    // What the user can type or tick; the template and the currency are how the bill is
-    // shown, not what it says (a currency change shows in the amount's figures anyway).
-    BillValues content;
-    for (const BoxSpec& described : kind_.boxes) {
-        if (kind_.isDerived(described.name))
-            continue;
-        if (const auto* tick = qobject_cast<const QCheckBox*>(boxWidget(described.name)))
-            content.insert(described.name, tick->isChecked());
-        else
-            content.insert(described.name, boxText(described.name));
-    }
-    content.insert(ColumnSource::kTickItems, getItemCheckTitle());
-    content.insert(ColumnSource::kDate, SelDate->date());
-    return content;
+    const auto boxValue = [this](const QString& name) -> QVariant {
+        if (const auto* tick = qobject_cast<const QCheckBox*>(boxWidget(name)))
+            return tick->isChecked();
+        return boxText(name);
+    };
+    return billContent(kind_, boxValue, getItemCheckTitle(), SelDate->date());
 }
 
 void TfmBillForm::markUnchanged()
 {
-    unchangedContent_ = contentSnapshot();
+    session_.markUnchanged(contentSnapshot());
 }
 
 bool TfmBillForm::hasUnsavedChanges() const
 {
-    return !session_.saved && contentSnapshot() != unchangedContent_;
+    return session_.hasUnsavedChanges(contentSnapshot());
 }
 
 QSize TfmBillForm::naturalSize() const
@@ -1785,27 +1694,14 @@ void TfmBillForm::closeEvent(QCloseEvent* event)
     if (hasTemplate()) {
         // A refused value has been told and the last one taken stands.
         finishEditing();
-        if (hasUnsavedChanges()) {
-            switch (context_.messages().choose(kind_.closeQuestion, kind_.closeCaption)) {
-            case UserMessages::Answer::Cancel:
-                event->ignore();
-                return;
-            case UserMessages::Answer::No:
-                break;
-            case UserMessages::Answer::Yes: {
-                BillValues values = valuesToSave();
-                const BillSession::SaveOutcome outcome = session_.save(values, today());
-                if (outcome == BillSession::SaveOutcome::Failed) {
-                    // The user was told why; the bill stays on screen.
-                    event->ignore();
-                    return;
-                }
-                if (outcome == BillSession::SaveOutcome::Written)
-                    afterSave(values);
-                break;
-            }
-            }
+        const BillSession::Closing closing =
+            session_.close(contentSnapshot(), [this] { return valuesToSave(); }, today());
+        if (closing.stays) {
+            event->ignore();
+            return;
         }
+        if (closing.written)
+            afterSave(*closing.written);
         if (positioned_) {
             IniFile& ini = context_.userIniFile();
             const QString section = kind_.formName.toUpper();

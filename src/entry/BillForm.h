@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry/BillKind.h"
+#include "entry/AmountPipeline.h"
 #include "entry/BillLogic.h"
 #include "entry/PagePreview.h"
 
@@ -79,7 +80,7 @@ public:
     // Applies an amount text; false (after the message) when it is refused.
     virtual bool setJEXX(const QString& text);
     void setMoneyName(const QString& name);
-    QString moneyName() const { return currencyName_; }
+    QString moneyName() const { return amount_.currency(); }
     void setDate(const QDate& date);
     QDate date() const;
     void setSender(const TPerson* person);
@@ -209,7 +210,9 @@ private:
 
     void beginAmountEntry(QLineEdit* over);
     bool finishAmountEntry();
-    void applyAmount(const AmountEntry& entry);
+    bool ticked(const QString& optionName) const;
+    AmountOptions amountOptions() const;
+    void showAmount(const AmountBoxes& boxes);
     bool amountKey(QKeyEvent* event);
     void SelDateCloseUp();
     void currencyChange(const QString& text);
@@ -254,14 +257,13 @@ private:
     AppContext& context_;
     const BillKind& kind_;
     BillSession session_;
+    AmountPipeline amount_;
     std::unique_ptr<PrintSourceImpl> printSource_;
     std::unique_ptr<PrintJob> printJob_;
     BillFormCommands commands_;
     std::unique_ptr<IniFile> cache_;
     int templateId_ = -1;
     int loadedId_ = -1;
-    QString currencyName_ = QStringLiteral("人民币");
-    std::optional<QString> abbreviation_;
     std::unique_ptr<TPerson> drawer_;
     std::unique_ptr<TPerson> payee_;
     QHash<QString, QWidget*> boxes_; // by lower-case name
@@ -269,8 +271,6 @@ private:
     QHash<QString, QCheckBox*> options_; // by lower-case name
     QHash<QString, QComboBox*> choices_; // by lower-case name
     QLineEdit* entryTarget_ = nullptr;    // the box the amount entry writes back to
-    QString acceptedAmount_;              // the amount entry last taken
-    BillValues unchangedContent_;
     bool finishing_ = false;
     int lookingUp_ = 0;
     bool barAtBottom_ = false;

@@ -3,18 +3,20 @@
 #include "entry/BillKind.h"
 
 #include "data/Database.h"
+#include "dictionaries/Dictionaries.h"
 #include "context/AppContext.h"
 #include "context/UserMessages.h"
 #include "wording/Functions.h"
-
-#include <QRegularExpression>
 
 namespace slipcraft {
 
 namespace {
 
-// 1,000,000,000 yuan: the first amount the form refuses.
-constexpr qint64 kFenLimit = 100000000000LL;
+// The face date boxes: the date fills them, and their counterfoil copies.
+const QStringList kFaceDateBoxes = {QStringLiteral("zdNian"), QStringLiteral("zdYue"), QStringLiteral("zdRi"),
+                                    QStringLiteral("zdNianYueRi")};
+// Boxes the form fills from the date or the amount; the user never types into them.
+const QStringList kFilledBoxes = kFaceDateBoxes + QStringList{QStringLiteral("zdJEXX"), QStringLiteral("zdJEDX")};
 
 const QString kCaptionSave = QStringLiteral("单据保存");
 const QString kCaptionHint = QStringLiteral("提示");
@@ -39,72 +41,6 @@ std::pair<QStringList, SqlParams> boundColumns(const BillValues& values, const Q
 }
 
 } // namespace
-
-QString AmountEntry::message() const
-{
-    switch (status) {
-    case Status::Ok:
-        return {};
-    case Status::NotANumber:
-        return QStringLiteral("金额只能为数值，例如：123.50");
-    case Status::OutOfRange:
-        return QStringLiteral("金额值必须介于0~1,000,000,000之间！");
-    }
-    return {};
-}
-
-AmountEntry readAmountEntry(const QString& typed)
-{
-    AmountEntry entry;
-    const QString text = trimText(normalizeAmount(typed));
-    if (text.isEmpty())
-        return entry;
-    if (!isDecimalNumber(text)) {
-        entry.status = AmountEntry::Status::NotANumber;
-        return entry;
-    }
-    const bool negative = text.startsWith(QLatin1Char('-')) && text.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    const std::optional<qint64> fen = amountToFen(text);
-    if (negative || !fen || *fen < 0 || *fen >= kFenLimit) {
-        entry.status = AmountEntry::Status::OutOfRange;
-        return entry;
-    }
-    entry.fen = *fen;
-    if (entry.fen == 0)
-        return entry;
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    entry.text = point >= 0 && text.size() - point - 1 > 2 ? fenToYuanText(entry.fen) : text;
-    return entry;
-}
-
-QString fenToYuanText(qint64 fen)
-{
-    const QString sign = fen < 0 ? QStringLiteral("-") : QString();
-    const qint64 magnitude = fen < 0 ? -fen : fen;
-    return sign + QString::number(magnitude / 100) + QLatin1Char('.')
-           + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
-
-QString amountFigures(qint64 fen, const AmountWording& wording)
-{
-    if (fen == 0)
-        return wording.zeroFigures;
-    const QString figures = twoDecimalText(fenToYuanText(fen), true);
-    return wording.figuresWithCode ? wording.abbreviation + figures : figures;
-}
-
-QString amountWords(qint64 fen, const AmountWording& wording)
-{
-    if (fen == 0)
-        return {};
-    QString words = fenToWords(fen);
-    if (wording.wordsWithName) {
-        words.prepend(wording.currencyName);
-        if (wording.currencyName == QStringLiteral("人民币") && !wording.wordsKeepRmb)
-            words.remove(words.indexOf(wording.currencyName), wording.currencyName.size());
-    }
-    return words;
-}
 
 BillDateParts billDateParts(const QDate& date, bool inWords, bool twoDigitYear, bool counterfoilRepeatsFace)
 {
@@ -134,6 +70,45 @@ BillDateParts billDateParts(const QDate& date, bool inWords, bool twoDigitYear, 
     return parts;
 }
 
+QString copiedInto(const QString& boxName)
+{
+    return kFaceDateBoxes.contains(boxName, Qt::CaseInsensitive) ? QString() : counterfoilTwin(boxName);
+}
+
+QString copiedText(const BillKind& kind, const QString& text)
+{
+    return text == kind.payeePrompt ? QString() : text;
+}
+
+bool typingEdits(const BoxSpec& box)
+{
+    return box.type != BoxType::ReadOnly && box.marksChanged && !kFilledBoxes.contains(box.name, Qt::CaseInsensitive);
+}
+
+std::optional<QStringList> loadBoxList(Database& db, const BoxSpec& box, int templateId, const QString& listText)
+{
+    switch (box.list) {
+    case BoxList::OwnUnits:
+        return loadCompanyList(db, TPerson::kOwnUnit);
+    case BoxList::CounterpartUnits:
+        return loadCompanyList(db, TPerson::kCounterpartUnit);
+    case BoxList::Dictionary:
+        if (QStringList own = loadDMListByName(db, box.listName, QString::number(templateId)); !own.isEmpty())
+            return own;
+        [[fallthrough]];
+    case BoxList::SharedDictionary:
+        return loadDMListByName(db, box.listName, QStringLiteral("0"));
+    case BoxList::Provinces:
+        return loadProvinces(db);
+    case BoxList::Cities:
+        return loadCitysByProvince(db, listText);
+    case BoxList::None:
+    case BoxList::Fixed:
+    case BoxList::UnusedNumbers:
+        break;
+    }
+    return std::nullopt;
+}
 
 BillStore::BillStore(Database& db, const BillKind& kind)
     : db_(db)
@@ -226,6 +201,18 @@ std::optional<PreEnteredNumber> BillStore::findUnusedNumber(const QString& numbe
     for (const auto& [column, box] : kind_.preEnteredFill)
         found.fill.insert(box, row.value(column).toString());
     return found;
+}
+
+BillValues billContent(const BillKind& kind, const std::function<QVariant(const QString& box)>& boxValue,
+                       const QString& tickItems, const QDate& date)
+{
+    BillValues content;
+    for (const BoxSpec& described : kind.boxes)
+        if (!kind.isDerived(described.name))
+            content.insert(described.name, boxValue(described.name));
+    content.insert(ColumnSource::kTickItems, tickItems);
+    content.insert(ColumnSource::kDate, date);
+    return content;
 }
 
 BillSession::BillSession(AppContext& context, const BillKind& kind)
@@ -375,6 +362,54 @@ bool BillSession::undoLastSave()
     return true;
 }
 
+void BillSession::showsSaved(const BillValues& content)
+{
+    saved = true;
+    unchanged_ = content;
+}
+
+BillSession::PrintOutcome BillSession::saveThenPrint(const std::function<bool()>& save, const std::function<bool()>& print)
+{
+    announce = false;
+    const bool needsSaving = !history && !saved;
+    const bool written = save();
+    announce = true;
+    if (needsSaving && !written)
+        return PrintOutcome::NotSaved;
+    if (print())
+        return PrintOutcome::Printed;
+    if (!written || !undoLastSave())
+        return PrintOutcome::NotPrinted;
+    context_.messages().show(QStringLiteral("打印没有完成，这张票据没有保存，请检查打印机后重新打印。"), kCaptionHint);
+    return PrintOutcome::SaveTakenBack;
+}
+
+BillSession::Closing BillSession::close(const BillValues& content, const std::function<BillValues()>& values,
+                                        const QDate& today)
+{
+    Closing closing;
+    if (!hasUnsavedChanges(content))
+        return closing;
+    switch (context_.messages().choose(kind_.closeQuestion, kind_.closeCaption)) {
+    case UserMessages::Answer::Cancel:
+        closing.stays = true;
+        break;
+    case UserMessages::Answer::No:
+        break;
+    case UserMessages::Answer::Yes: {
+        BillValues written = values();
+        const SaveOutcome outcome = save(written, today);
+        // A failure was told; the bill stays on screen.
+        if (outcome == SaveOutcome::Failed)
+            closing.stays = true;
+        else if (outcome == SaveOutcome::Written)
+            closing.written = written;
+        break;
+    }
+    }
+    return closing;
+}
+
 void BillSession::renew()
 {
     recordNumber = -1;
@@ -417,6 +452,21 @@ void BillSession::finishLoad(const QString& status)
     saved = stored;
     history = stored;
     event = stored ? Event::LoadedHistory : Event::LoadedNew;
+}
+
+void BillSession::load(int serial, const std::function<void(const BillValues&)>& apply)
+{
+    QString status;
+    recordNumber = serial;
+    if (serial > 0) {
+        loading = true;
+        if (const std::optional<BillValues> values = beginLoad(serial)) {
+            apply(*values);
+            status = values->value(kStatusColumn).toString();
+        }
+        loading = false;
+    }
+    finishLoad(status);
 }
 
 std::optional<PreEnteredNumber> BillSession::pickNumber(const QString& number)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace slipcraft {
@@ -13,42 +14,7 @@ namespace slipcraft {
 class AppContext;
 class Database;
 struct BillKind;
-
-// ---- Amount -------------------------------------------------------------------------
-
-// An amount typed into the entry box, read once and rounded to whole fen.
-struct AmountEntry {
-    enum class Status { Ok, NotANumber, OutOfRange };
-    Status status = Status::Ok;
-    qint64 fen = 0;
-    // What the entry box keeps: the normalised text, or the rounded amount when the
-    // typed one had more than two decimals.
-    QString text;
-    // Empty unless status is not Ok.
-    QString message() const;
-};
-
-// Normalises the typed text (full-width digits, thousands separators) and reads it;
-// an empty text is 0. Amounts below 0 or of 1,000,000,000 yuan or more are out of range.
-AmountEntry readAmountEntry(const QString& typed);
-
-// Whole fen as a yuan amount with two decimals: 123450 → "1234.50".
-QString fenToYuanText(qint64 fen);
-
-// What the currency options make of the figures and the words.
-struct AmountWording {
-    QString currencyName = QStringLiteral("人民币");
-    QString abbreviation = QStringLiteral("￥");
-    bool figuresWithCode = true; // cfgJEXXWithMoneyCode
-    bool wordsWithName = true;   // cfgJEDXWithMoneyName
-    bool wordsKeepRmb = true;    // cfgJEDXRMBChecked
-    QString zeroFigures;         // what the figures show for 0
-};
-
-// The amount in figures ("￥1,234.50"); zeroFigures for 0.
-QString amountFigures(qint64 fen, const AmountWording& wording);
-// The amount in words, with the currency name in front as the options say; empty for 0.
-QString amountWords(qint64 fen, const AmountWording& wording);
+struct BoxSpec;
 
 // ---- Date ---------------------------------------------------------------------------
 
@@ -61,6 +27,24 @@ struct BillDateParts {
 // twoDigitYear keeps the last two digits of a year in digits.
 BillDateParts billDateParts(const QDate& date, bool inWords, bool twoDigitYear = false,
                             bool counterfoilRepeatsFace = false);
+
+// ---- Boxes --------------------------------------------------------------------------
+
+// The counterfoil box that copies a face box as it changes ("zdInComp" → "cgInComp");
+// empty for the face date boxes, whose counterfoil follows the date itself, and for
+// names that are no face box.
+QString copiedInto(const QString& boxName);
+// What the copy shows of the face's text: the payee's prompt is no payee.
+QString copiedText(const BillKind& kind, const QString& text);
+// Typing into the box edits the bill; the boxes the form fills itself from the date or
+// the amount, and those described so, do not.
+bool typingEdits(const BoxSpec& box);
+
+// The list a drop-down box takes from its source when the user first enters it; nullopt
+// for a box whose list the form keeps itself. A template's dictionary without values of
+// its own lists the shared one. listText: the text of the box a city box follows.
+// Throws DatabaseError.
+std::optional<QStringList> loadBoxList(Database& db, const BoxSpec& box, int templateId, const QString& listText);
 
 // ---- History --------------------------------------------------------------------------
 
@@ -107,6 +91,13 @@ private:
     const BillKind& kind_;
 };
 
+// What the user typed or ticked on a bill, to tell an edit from none: every box the form
+// does not fill itself (boxValue reads it), the ticked free items and the date. The
+// template and the currency are how the bill is shown, not what it says (a currency
+// change shows in the amount's figures anyway).
+BillValues billContent(const BillKind& kind, const std::function<QVariant(const QString& box)>& boxValue,
+                       const QString& tickItems, const QDate& date);
+
 // ---- State machine ------------------------------------------------------------------
 
 // The state of the bill on a form and the rules of saving, new, copy and loading.
@@ -134,6 +125,13 @@ public:
     // Any edit of the bill.
     void edited() { saved = false; }
 
+    // The bill on the form was opened, loaded, renewed or copied and now holds content.
+    void markUnchanged(const BillValues& content) { unchanged_ = content; }
+    // The bill the save wrote shows content: saved, with nothing to lose.
+    void showsSaved(const BillValues& content);
+    // Something was typed or ticked since then, and not saved.
+    bool hasUnsavedChanges(const BillValues& content) const { return !saved && content != unchanged_; }
+
     // The save button. True when a row was written.
     bool saveCommand(BillValues& values, const QDate& today);
     enum class SaveOutcome { Written, Declined, Failed };
@@ -145,6 +143,20 @@ public:
     // added is removed, a row it rewrote gets its columns and status back, and the bill is
     // unsaved again. False (after telling the user) when the database refused.
     bool undoLastSave();
+    // "打印并保存" without what follows it: the record first, so that no page ever leaves
+    // without one; a history or saved bill has its record already and is printed as it
+    // is. A print that fails takes back the save it made (and says so), so a retry neither
+    // prints a second page for one record nor leaves a record of a page never printed.
+    enum class PrintOutcome { Printed, NotSaved, NotPrinted, SaveTakenBack };
+    PrintOutcome saveThenPrint(const std::function<bool()>& save, const std::function<bool()>& print);
+    // Closing the form on content: a bill with unsaved changes asks the kind's question,
+    // where Cancel keeps the form, No lets the bill go and Yes saves values() first (a
+    // save that fails keeps the form too). written: what the save stored.
+    struct Closing {
+        bool stays = false;
+        std::optional<BillValues> written;
+    };
+    Closing close(const BillValues& content, const std::function<BillValues()>& values, const QDate& today);
     // "新建(&N)".
     void renew();
     // "复制(&C)": false, with nothing changed, for a bill never stored.
@@ -153,6 +165,9 @@ public:
     std::optional<BillValues> beginLoad(int serial);
     // After the boxes were filled from a row with that status.
     void finishLoad(const QString& status);
+    // Loading a stored bill from start to finish: apply fills the boxes from its row,
+    // quietly; a serial not above 0 or a row that cannot be read loads a new bill.
+    void load(int serial, const std::function<void(const BillValues&)>& apply);
     // Picking a pre-entered number; its row becomes the one the next save fills.
     std::optional<PreEnteredNumber> pickNumber(const QString& number);
 
@@ -168,6 +183,7 @@ private:
         bool historyBefore = false;
     };
     std::optional<LastSave> lastSave_;
+    BillValues unchanged_;
 };
 
 } // namespace slipcraft

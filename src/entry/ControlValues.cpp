@@ -62,10 +62,8 @@ QString getControlValue(AppContext& context, QWidget* container, const QString& 
     return {};
 }
 
-void WriteToJEGrid(AppContext& context, QWidget* form, const QString& abbreviation, const QString& amount,
-                   const QString& formAbbreviation, bool noSheep, bool counterfoil)
+void WriteToJEGrid(AppContext& context, QWidget* form, const DigitBoxes& boxes)
 {
-    const DigitBoxes boxes = digitBoxValues(abbreviation, amount, formAbbreviation, noSheep, counterfoil);
     QMap<QString, QString> values = boxes.values;
     if (!boxes.positive) {
         values.insert(QStringLiteral("zdJEXX"), QString());

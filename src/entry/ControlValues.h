@@ -17,11 +17,10 @@ class AppContext;
 // is told).
 QString getControlValue(AppContext& context, QWidget* container, const QString& name);
 
-// Fills the form's amount digit boxes (zdYY … zdF, and cgYY … cgF with counterfoil)
-// for an amount in decimal text; an amount not above 0 also clears zdJEXX and cgJEXX.
-// Each integer digit beyond the ninth is told to the user once.
-void WriteToJEGrid(AppContext& context, QWidget* form, const QString& abbreviation, const QString& amount,
-                   const QString& formAbbreviation, bool noSheep, bool counterfoil);
+// Fills the form's amount digit boxes (zdYY … zdF, and cgYY … cgF when given) with
+// their values; an amount not above 0 also clears zdJEXX and cgJEXX. Each integer digit
+// beyond the ninth is told to the user once.
+void WriteToJEGrid(AppContext& context, QWidget* form, const DigitBoxes& boxes);
 
 // What a form tells its print source; see PrintSource.
 struct WidgetPrintOptions {

@@ -240,6 +240,16 @@ QStringList loadBankNamesByAccount(Database& db, const QString& account)
                          {{QStringLiteral("account"), trimmed}});
 }
 
+std::optional<std::pair<QString, QString>> loadBankAndAccountByName(Database& db, const QString& fullName)
+{
+    SqlQuery row = db.query(QStringLiteral("select 开户银行, 开户行账号 from ") + kTable
+                                + QStringLiteral(" where rtrim(ltrim(全称))=:name order by 全称"),
+                            {{QStringLiteral("name"), fullName}});
+    if (!row.next())
+        return std::nullopt;
+    return std::make_pair(row.value(0).toString(), row.value(1).toString());
+}
+
 QStringList loadPersonTableGroupList(Database& db)
 {
     try {

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace slipcraft {
 
@@ -138,6 +140,9 @@ QStringList loadCompanyList(Database& db, const QString& unitType);
 QStringList loadAccountsByCompany(Database& db, const QString& fullName);
 // Distinct banks of the trimmed account; empty for an empty account.
 QStringList loadBankNamesByAccount(Database& db, const QString& account);
+// The bank and the account of the first row in name order whose trimmed full name is
+// the name; nullopt when there is none.
+std::optional<std::pair<QString, QString>> loadBankAndAccountByName(Database& db, const QString& fullName);
 // Groups in order, without blanks and without the default drawer's group. Swallows errors.
 QStringList loadPersonTableGroupList(Database& db);
 // Provinces in order, without blanks. Swallows errors.

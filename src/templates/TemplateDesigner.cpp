@@ -282,7 +282,8 @@ QComboBox* zoomChooser(QWidget* parent)
 TfmTemplateDesigner::TfmTemplateDesigner(AppContext& context, QWidget* parent)
     : QDialog(parent)
     , context_(context)
-    , history_(context.db())
+    , design_(context.db())
+    , selection_(design_.selection())
 {
     setObjectName(QStringLiteral("fmTemplateDesigner"));
     setWindowTitle(QStringLiteral("打印预览"));
@@ -348,23 +349,12 @@ void TfmTemplateDesigner::buildWindow()
     layout->addLayout(middle, 1);
     layout->addWidget(lbStatus);
 
-    const QHash<QString, QString> captions{
-        {QStringLiteral("CtlX"), QStringLiteral("距左")},          {QStringLiteral("CtlY"), QStringLiteral("距顶")},
-        {QStringLiteral("CtlW"), QStringLiteral("区域宽")},        {QStringLiteral("CtlH"), QStringLiteral("区域高")},
-        {QStringLiteral("CtlFontName"), QStringLiteral("打印字体")}, {QStringLiteral("CtlFontSize"), QStringLiteral("字号")},
-        {QStringLiteral("Bold"), QStringLiteral("粗体")},          {QStringLiteral("Italic"), QStringLiteral("斜体")},
-        {QStringLiteral("UnderLine"), QStringLiteral("下划线")},   {QStringLiteral("BreakNum"), QStringLiteral("每行汉字")},
-        {QStringLiteral("CtlLH"), QStringLiteral("行高")},         {QStringLiteral("BreakFontSize"), QStringLiteral("换行字号")},
-        {QStringLiteral("FitParam"), QStringLiteral("字宽")},      {QStringLiteral("InitValue"), QStringLiteral("默认值")},
-        {QStringLiteral("CtlData"), QStringLiteral("测试数据")},   {QStringLiteral("PWidth"), QStringLiteral("原始单据宽度")},
-        {QStringLiteral("PHeight"), QStringLiteral("高度")},
-    };
-    undo_ = new LayoutUndo(this, history_, context_.messages(), captions,
+    undo_ = new LayoutUndo(this, design_.history(), context_.messages(), printLayoutCaptions(),
                            [this](const QString& done) { afterHistoryMove(done); });
     connect(undo_->undoAction(), &QAction::enabledChanged, btUndo, &QWidget::setEnabled);
     connect(undo_->redoAction(), &QAction::enabledChanged, btRedo, &QWidget::setEnabled);
-    btUndo->setEnabled(history_.canUndo());
-    btRedo->setEnabled(history_.canRedo());
+    btUndo->setEnabled(design_.history().canUndo());
+    btRedo->setEnabled(design_.history().canRedo());
 }
 
 QWidget* TfmTemplateDesigner::buildPaperPanel()
@@ -469,22 +459,17 @@ QWidget* TfmTemplateDesigner::buildListPanel()
         menu.addAction(QStringLiteral("全选"), this, [this] {
             rbMulti->setChecked(true);
             for (int i = 0; i < lstItems->count(); ++i)
-                addToSelection(entryItem(lstItems->item(i)->text()));
+                selection_.add(entryItem(lstItems->item(i)->text()));
             showSelection();
         });
         menu.addAction(QStringLiteral("反选"), this, [this] {
-            QStringList others;
-            for (int i = 0; i < lstItems->count(); ++i) {
-                const QString item = entryItem(lstItems->item(i)->text());
-                if (!isSelected(item))
-                    others << item;
-            }
+            QStringList all;
+            for (int i = 0; i < lstItems->count(); ++i)
+                all << entryItem(lstItems->item(i)->text());
+            const QStringList others = selection_.invert(all);
             if (others.size() > 1)
                 rbMulti->setChecked(true);
-            selection_.clear();
-            for (const QString& item : others)
-                addToSelection(item);
-            if (selection_.size() == 1)
+            if (others.size() == 1)
                 loadProperties(others.first());
             showSelection();
         });
@@ -493,7 +478,7 @@ QWidget* TfmTemplateDesigner::buildListPanel()
     connect(lstSelected, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         menu.addAction(QStringLiteral("清空选择"), this, [this] {
-            clearSelection();
+            selection_.clear();
             showSelection();
         });
         menu.exec(lstSelected->viewport()->mapToGlobal(at));
@@ -606,29 +591,21 @@ QWidget* TfmTemplateDesigner::buildBatchPanel()
     struct Tool {
         const char* caption;
         const char* name;
-        std::function<void()> run;
+        BatchTool tool;
     };
-    const QString w = QStringLiteral("CtlW");
-    const QString h = QStringLiteral("CtlH");
     const Tool tools[] = {
-        {"最左对齐", "btAlignLeft", [this] { batchExtreme(QStringLiteral("CtlX"), false, -1, QStringLiteral("批量修改最左对齐成功！")); }},
-        {"最右对齐", "btAlignRight", [this] { batchExtreme(QStringLiteral("CtlX"), true, -1, QStringLiteral("批量修改最右对齐成功！")); }},
-        {"最顶对齐", "btAlignTop", [this] { batchExtreme(QStringLiteral("CtlY"), false, -1, QStringLiteral("批量修改距最顶对齐成功！")); }},
-        {"最底对齐", "btAlignBottom", [this] { batchExtreme(QStringLiteral("CtlY"), true, -1, QStringLiteral("批量修改距最底对齐成功！")); }},
-        {"等宽-最宽", "btWidest", [this, w] { batchExtreme(w, true, 120, QStringLiteral("批量修改等量宽度（最宽）成功！")); }},
-        {"等高-最高", "btTallest", [this, h] { batchExtreme(h, true, 40, QStringLiteral("批量修改等量高度（最高）成功！")); }},
-        {"等宽-最窄", "btNarrowest", [this, w] { batchExtreme(w, false, 35, QStringLiteral("个批量修改等量宽度(最窄)成功！")); }},
-        {"等高-最矮", "btShortest", [this, h] { batchExtreme(h, false, 40, QStringLiteral("个批量修改等量高度(最矮)成功！")); }},
-        {"+宽", "btWider", [this, w] { batchGrow(w, 1, QStringLiteral("个批量加宽成功！")); }},
-        {"-宽", "btNarrower", [this, w] { batchGrow(w, -1, QStringLiteral("个批量减宽成功！")); }},
-        {"+高", "btTaller", [this, h] { batchGrow(h, 1, QStringLiteral("个批量加高成功！")); }},
-        {"-高", "btShorter", [this, h] { batchGrow(h, -1, QStringLiteral("个批量减高成功！")); }},
+        {"最左对齐", "btAlignLeft", BatchTool::AlignLeft},   {"最右对齐", "btAlignRight", BatchTool::AlignRight},
+        {"最顶对齐", "btAlignTop", BatchTool::AlignTop},     {"最底对齐", "btAlignBottom", BatchTool::AlignBottom},
+        {"等宽-最宽", "btWidest", BatchTool::Widest},        {"等高-最高", "btTallest", BatchTool::Tallest},
+        {"等宽-最窄", "btNarrowest", BatchTool::Narrowest},  {"等高-最矮", "btShortest", BatchTool::Shortest},
+        {"+宽", "btWider", BatchTool::Wider},                {"-宽", "btNarrower", BatchTool::Narrower},
+        {"+高", "btTaller", BatchTool::Taller},              {"-高", "btShorter", BatchTool::Shorter},
     };
     int index = 0;
     for (const Tool& tool : tools) {
         auto* made = commandButton(align, QString::fromUtf8(tool.caption), tool.name);
         alignGrid->addWidget(made, index / 2, index % 2);
-        connect(made, &QPushButton::clicked, this, tool.run);
+        connect(made, &QPushButton::clicked, this, [this, tool = tool.tool] { batch(design_.apply(tool, step())); });
         ++index;
     }
     panelBatch->addTab(align, QStringLiteral("对齐与大小"));
@@ -649,25 +626,14 @@ QWidget* TfmTemplateDesigner::buildBatchPanel()
     panelBatch->addTab(spread, QStringLiteral("批量纵向分布"));
     panelBatch->hide();
 
-    connect(applySize, &QPushButton::clicked, this, [this] {
-        batchSet(QStringLiteral("CtlFontSize"), edtBatchFontSize->value(), QStringLiteral("修改字号（字体大小）成功！"));
-    });
-    connect(applyFont, &QPushButton::clicked, this, [this] {
-        const QString font = trimText(cbBatchFont->currentText());
-        if (font.isEmpty()) {
-            say(QStringLiteral("字体必须选择"));
-            return;
-        }
-        batchSet(QStringLiteral("CtlFontName"), font, QStringLiteral("修改字体成功！！"));
-    });
-    connect(spreadX, &QPushButton::clicked, this, [this] {
-        batchSpread(QStringLiteral("CtlX"), edtSpreadX->value(),
-                    QStringLiteral("没有找到第一个项目的距左参数,中断分布动作！"));
-    });
-    connect(spreadY, &QPushButton::clicked, this, [this] {
-        batchSpread(QStringLiteral("CtlY"), edtSpreadY->value(),
-                    QStringLiteral("没有找到第一个项目的距顶参数,中断分布动作！"));
-    });
+    connect(applySize, &QPushButton::clicked, this,
+            [this] { batch(design_.setFontSize(edtBatchFontSize->value())); });
+    connect(applyFont, &QPushButton::clicked, this,
+            [this] { batch(design_.setFontName(cbBatchFont->currentText())); });
+    connect(spreadX, &QPushButton::clicked, this,
+            [this] { batch(design_.spread(QStringLiteral("CtlX"), edtSpreadX->value())); });
+    connect(spreadY, &QPushButton::clicked, this,
+            [this] { batch(design_.spread(QStringLiteral("CtlY"), edtSpreadY->value())); });
     return panelBatch;
 }
 
@@ -759,10 +725,8 @@ void TfmTemplateDesigner::connectFields()
 
 void TfmTemplateDesigner::setCheckTypeID(int templateId)
 {
-    id_ = templateId;
-    billType_ = context_.catalogue().loadCheckTypeFirstNameByID(templateId);
-    history_.clear();
-    setStatus(billType_);
+    design_.setTemplate(templateId, context_.catalogue().loadCheckTypeFirstNameByID(templateId));
+    setStatus(design_.billType());
 }
 
 void TfmTemplateDesigner::showEvent(QShowEvent* event)
@@ -801,13 +765,13 @@ bool TfmTemplateDesigner::loadTitle()
 {
     std::optional<TemplateSheet> sheet;
     try {
-        sheet = loadTemplateSheet(context_.db(), id_);
+        sheet = loadTemplateSheet(context_.db(), design_.templateId());
     } catch (const DatabaseError&) {
     }
-    if (!sheet || billType_.isEmpty())
+    if (!sheet || design_.billType().isEmpty())
         return false;
     sheet_ = *sheet;
-    sheet_.billType = billType_;
+    sheet_.billType = design_.billType();
     lbTitle->setText(QStringLiteral("【") + sheet_.name + QStringLiteral("】打印设置"));
     return true;
 }
@@ -815,9 +779,9 @@ bool TfmTemplateDesigner::loadTitle()
 void TfmTemplateDesigner::loadPaper()
 {
     try {
-        if (std::optional<TemplateSheet> sheet = loadTemplateSheet(context_.db(), id_)) {
+        if (std::optional<TemplateSheet> sheet = loadTemplateSheet(context_.db(), design_.templateId())) {
             sheet_ = *sheet;
-            sheet_.billType = billType_;
+            sheet_.billType = design_.billType();
         }
     } catch (const DatabaseError& error) {
         setStatus(QStringLiteral("分组获取失败") + error.text());
@@ -850,7 +814,7 @@ void TfmTemplateDesigner::paintAllItems()
     scale_ = designScale(sheet_.paperWidth, width);
     imgPage->setScale(scale_.mmPerPixel);
     imgPage->setFixedSize(width, scale_.GetPixByMMCent(sheet_.paperHeight));
-    if (id_ <= 0) {
+    if (design_.templateId() <= 0) {
         setWindowTitle(QStringLiteral("未知的单据"));
         imgPage->setLabels({});
         return;
@@ -861,15 +825,8 @@ void TfmTemplateDesigner::paintAllItems()
     const DesignScale natural =
         designScale(sheet_.paperWidth, pageAreaWidth(sheet_.paperWidth, imgPage->logicalDpiX(), 100));
     QList<DesignLabel> labels;
-    for (PrintLayoutItem item : loadPrintLayoutItems(context_.db(), id_, billType_)) {
-        if (const std::optional<QSize> size = missingPrintSize(item, natural)) {
-            saveItemColumn(context_.db(), id_, item.name, QStringLiteral("CtlW"), QString::number(size->width()));
-            saveItemColumn(context_.db(), id_, item.name, QStringLiteral("CtlH"), QString::number(size->height()));
-            item.w = size->width();
-            item.h = size->height();
-        }
+    for (const PrintLayoutItem& item : design_.layoutItems(natural))
         labels << designLabels(item, scale_);
-    }
     imgPage->setLabels(labels);
     imgPage->setSelected(selectedItems());
     loading_ = false;
@@ -885,7 +842,8 @@ void TfmTemplateDesigner::repaintItems(const QStringList& items)
     // One read of the layout serves every item a batch tool changed.
     QList<PrintLayoutItem> rows;
     try {
-        rows = loadPrintLayoutItems(context_.db(), id_, billType_, items.size() == 1 ? items.first() : QString());
+        rows = loadPrintLayoutItems(context_.db(), design_.templateId(), design_.billType(),
+                                    items.size() == 1 ? items.first() : QString());
     } catch (const DatabaseError& error) {
         setStatus(error.text());
         return;
@@ -903,12 +861,12 @@ void TfmTemplateDesigner::loadItemList()
 {
     lstItems->clear();
     try {
-        for (const PrintLayoutItem& item : loadPrintLayoutItems(context_.db(), id_, billType_)) {
+        for (const PrintLayoutItem& item : loadPrintLayoutItems(context_.db(), design_.templateId(), design_.billType())) {
             const QString caption = trimText(item.caption).isEmpty() ? item.label : item.caption;
             lstItems->addItem(caption + QLatin1Char('=') + item.name);
         }
         cbGroup->clear();
-        cbGroup->addItems(itemGroups(context_.db(), billType_));
+        cbGroup->addItems(itemGroups(context_.db(), design_.billType()));
         cbGroup->addItem(kChooseGroup);
         cbGroup->setCurrentText(kChooseGroup);
     } catch (const DatabaseError& error) {
@@ -920,7 +878,8 @@ void TfmTemplateDesigner::loadProperties(const QString& item)
 {
     std::optional<PrintLayoutItem> row;
     try {
-        const QList<PrintLayoutItem> rows = loadPrintLayoutItems(context_.db(), id_, billType_, item);
+        const QList<PrintLayoutItem> rows =
+            loadPrintLayoutItems(context_.db(), design_.templateId(), design_.billType(), item);
         if (!rows.isEmpty())
             row = rows.first();
     } catch (const DatabaseError& error) {
@@ -958,58 +917,19 @@ void TfmTemplateDesigner::loadProperties(const QString& item)
 
 QStringList TfmTemplateDesigner::selectedItems() const
 {
-    QStringList items;
-    for (const QString& entry : selection_)
-        items << entryItem(entry);
-    return items;
-}
-
-bool TfmTemplateDesigner::isSelected(const QString& item) const
-{
-    for (const QString& selected : selectedItems())
-        if (upper(selected) == upper(item))
-            return true;
-    return false;
-}
-
-void TfmTemplateDesigner::addToSelection(const QString& item)
-{
-    if (isSelected(item))
-        return;
-    QString entry = QStringLiteral("错误=") + item;
-    try {
-        const QString label = context_.db()
-                                  .scalar(QStringLiteral("select CtlLabel from NameDict where CheckTypeName=:billType and "
-                                                         "CtlName=:item order by Id limit 1"),
-                                          {{QStringLiteral("billType"), billType_}, {QStringLiteral("item"), item}})
-                                  .toString();
-        if (!label.isEmpty())
-            entry = label + QLatin1Char('=') + item;
-    } catch (const DatabaseError&) {
-    }
-    selection_ << entry;
-}
-
-void TfmTemplateDesigner::removeFromSelection(const QString& item)
-{
-    selection_.removeIf([&](const QString& entry) { return upper(entryItem(entry)) == upper(item); });
-}
-
-void TfmTemplateDesigner::clearSelection()
-{
-    selection_.clear();
+    return selection_.items();
 }
 
 void TfmTemplateDesigner::showSelection()
 {
     imgPage->setSelected(selectedItems());
     lstSelected->clear();
-    lstSelected->addItems(selection_);
+    lstSelected->addItems(selection_.entries());
     // The list's cursor stands on the item chosen elsewhere, so that the keys go on from it.
-    if (selection_.size() == 1) {
+    if (const QString only = selection_.only(); !only.isEmpty()) {
         const QSignalBlocker block(lstItems);
         for (int i = 0; i < lstItems->count(); ++i)
-            if (upper(entryItem(lstItems->item(i)->text())) == upper(selectedItems().first()))
+            if (upper(entryItem(lstItems->item(i)->text())) == upper(only))
                 lstItems->setCurrentRow(i);
     }
     updatePanels();
@@ -1024,7 +944,7 @@ void TfmTemplateDesigner::setMultiMode(bool multi)
 {
     cbGroup->setEnabled(multi);
     if (!multi) {
-        clearSelection();
+        selection_.clear();
         showSelection();
     }
     updatePanels();
@@ -1040,25 +960,18 @@ void TfmTemplateDesigner::updatePanels()
 
 void TfmTemplateDesigner::labelPressed(const QString& item)
 {
-    if (rbSingle->isChecked())
-        clearSelection();
-    if (isSelected(item)) {
-        removeFromSelection(item);
-    } else {
-        addToSelection(item);
-        if (selection_.size() == 1)
-            loadProperties(item);
-    }
+    if (const QString shown = selection_.press(item, rbMulti->isChecked()); !shown.isEmpty())
+        loadProperties(shown);
     showSelection();
-    if (selection_.size() == 1 && upper(selectedItems().first()) == upper(item))
+    if (upper(selection_.only()) == upper(item))
         imgPage->beginDrag(item);
 }
 
 void TfmTemplateDesigner::labelDoubleClicked(const QString& item)
 {
     if (rbMulti->isChecked())
-        clearSelection();
-    addToSelection(item);
+        selection_.clear();
+    selection_.add(item);
     loadProperties(item);
     showSelection();
 }
@@ -1077,7 +990,7 @@ void TfmTemplateDesigner::dragFinished(const QString& item, QPoint topLeft)
     edtCtlX->setValue(scale_.GetMMCentByPix(topLeft.x()));
     edtCtlY->setValue(scale_.GetMMCentByPix(topLeft.y()));
     loading_ = false;
-    if (selection_.size() == 1 && upper(selectedItems().first()) == upper(item))
+    if (upper(selection_.only()) == upper(item))
         saveItemClick();
     repaintItem(item);
 }
@@ -1097,10 +1010,10 @@ void TfmTemplateDesigner::listRowChanged(int row)
     if (!entry || !rbSingle->isChecked())
         return;
     const QString item = entryItem(entry->text());
-    if (selection_.size() == 1 && isSelected(item))
+    if (upper(selection_.only()) == upper(item))
         return;
-    clearSelection();
-    addToSelection(item);
+    selection_.clear();
+    selection_.add(item);
     loadProperties(item);
     showSelection();
 }
@@ -1111,11 +1024,11 @@ void TfmTemplateDesigner::listDoubleClicked(QListWidgetItem* entry)
         return;
     const QString item = entryItem(entry->text());
     if (rbSingle->isChecked()) {
-        clearSelection();
-        addToSelection(item);
+        selection_.clear();
+        selection_.add(item);
         loadProperties(item);
     } else {
-        addToSelection(item);
+        selection_.add(item);
         if (selection_.size() == 1)
             loadProperties(item);
     }
@@ -1127,76 +1040,49 @@ void TfmTemplateDesigner::groupChosen(const QString& text)
     if (trimText(text).isEmpty() || text == kChooseGroup)
         return;
     rbMulti->setChecked(true);
-    clearSelection();
-    try {
-        for (const QString& item : groupItems(context_.db(), billType_, trimText(text)))
-            addToSelection(item);
-    } catch (const DatabaseError& error) {
-        setStatus(QStringLiteral("Error:") + error.text());
-    }
-    if (selection_.size() == 1)
-        loadProperties(selectedItems().first());
+    if (const QString failed = selection_.selectGroup(text); !failed.isEmpty())
+        setStatus(failed);
+    if (const QString only = selection_.only(); !only.isEmpty())
+        loadProperties(only);
     showSelection();
 }
 
-bool TfmTemplateDesigner::change(const QString& text, const QList<RowSelection>& rows, const std::function<void()>& edit,
-                                 const QString& failurePrefix)
+void TfmTemplateDesigner::tell(const DesignEdit& edit)
 {
-    try {
-        history_.record(text, rows, edit);
-    } catch (const DatabaseError& error) {
-        say(failurePrefix + error.text());
-        return false;
-    }
-    undo_->update();
-    return true;
+    if (edit.kept)
+        undo_->update();
+    if (!edit.message.isEmpty())
+        say(edit.message);
+    if (!edit.status.isEmpty())
+        setStatus(edit.status);
 }
 
 void TfmTemplateDesigner::storeField(const QString& column, const QString& value, bool repaint)
 {
-    if (selection_.size() != 1)
+    const QString item = selection_.only();
+    if (item.isEmpty())
         return;
-    const QString item = selectedItems().first();
-    ColumnSave result = ColumnSave::Missing;
-    const bool written = change(item + QLatin1Char(':') + column, {templateItemRows(id_, {item})},
-                                [&] { result = saveItemColumn(context_.db(), id_, item, column, value); },
-                                QStringLiteral("保存错误"));
-    if (!written || result == ColumnSave::Duplicate) {
-        if (result == ColumnSave::Duplicate)
-            setStatus(QStringLiteral("保存出错,同一个项目多条记录=！") + item + QLatin1Char(',') + QString::number(id_));
+    const DesignEdit edit = design_.storeColumn(item, column, value);
+    tell(edit);
+    if (edit.showStored) {
         // The fields show what is stored, never what failed to be.
         loadProperties(item);
         repaintItem(item);
         return;
     }
-    if (result == ColumnSave::Saved)
-        setStatus(item + QLatin1Char(':') + column + QLatin1Char('=') + value + QStringLiteral("属性保存成功~"));
     if (repaint)
         repaintItem(item);
 }
 
 void TfmTemplateDesigner::storeFields(const QList<std::pair<QString, QString>>& columns)
 {
-    if (selection_.size() != 1)
+    const QString item = selection_.only();
+    if (item.isEmpty())
         return;
-    const QString item = selectedItems().first();
-    QList<ColumnSave> results;
-    const bool written = change(item, {templateItemRows(id_, {item})},
-                                [&] {
-                                    for (const auto& [column, value] : columns)
-                                        results << saveItemColumn(context_.db(), id_, item, column, value);
-                                },
-                                QStringLiteral("保存错误"));
-    if (!written || results.contains(ColumnSave::Duplicate)) {
-        if (results.contains(ColumnSave::Duplicate))
-            setStatus(QStringLiteral("保存出错,同一个项目多条记录=！") + item + QLatin1Char(',') + QString::number(id_));
+    const DesignEdit edit = design_.storeColumns(item, columns);
+    tell(edit);
+    if (edit.showStored)
         loadProperties(item);
-    } else if (results.contains(ColumnSave::Saved)) {
-        QStringList saved;
-        for (const auto& [column, value] : columns)
-            saved << column + QLatin1Char('=') + value;
-        setStatus(item + QLatin1Char(':') + saved.join(QLatin1Char(',')) + QStringLiteral("属性保存成功~"));
-    }
     repaintItem(item);
 }
 
@@ -1242,26 +1128,12 @@ void TfmTemplateDesigner::saveItemClick()
 
 void TfmTemplateDesigner::ASaveCtlDataField(const QString& item, const QString& column, const QString& value)
 {
-    if (trimText(item).isEmpty() || trimText(column).isEmpty())
-        return;
-    ColumnSave result = ColumnSave::Missing;
-    if (!change(item + QLatin1Char(':') + column, {templateItemRows(id_, {item})},
-                [&] { result = saveItemColumn(context_.db(), id_, item, column, value); }, QStringLiteral("保存错误")))
-        return;
-    if (result == ColumnSave::Saved)
-        setStatus(item + QLatin1Char(':') + column + QLatin1Char('=') + value + QStringLiteral("属性保存成功~"));
-    else if (result == ColumnSave::Duplicate)
-        setStatus(QStringLiteral("保存出错,同一个项目多条记录=！") + item + QLatin1Char(',') + QString::number(id_));
+    tell(design_.storeColumn(item, column, value));
 }
 
 void TfmTemplateDesigner::AMoveCtlByName(const QString& item, const QString& column, int direction)
 {
-    QStringList failed;
-    if (change(item + QLatin1Char(':') + column, {templateItemRows(id_, {item})},
-               [&] { failed = moveItems(context_.db(), id_, {item}, column, direction * step()); },
-               QStringLiteral("移动项目,修改错误！"))
-        && !failed.isEmpty())
-        say(QStringLiteral("修改错误！") + failed.join(QLatin1Char(',')));
+    tell(design_.moveItem(item, column, direction * step()));
 }
 
 void TfmTemplateDesigner::moveSelected(const QString& column, int direction, QPushButton* pressed)
@@ -1270,12 +1142,7 @@ void TfmTemplateDesigner::moveSelected(const QString& column, int direction, QPu
     if (items.isEmpty())
         return;
     pressed->setEnabled(false);
-    QStringList failed;
-    if (change(QStringLiteral("移动"), {templateItemRows(id_, items)},
-               [&] { failed = moveItems(context_.db(), id_, items, column, direction * step()); },
-               QStringLiteral("移动项目,修改错误！"))
-        && !failed.isEmpty())
-        say(QStringLiteral("修改错误！") + failed.join(QLatin1Char(',')));
+    tell(design_.moveSelected(column, direction * step()));
     pressed->setEnabled(true);
     repaintItems(items);
     if (items.size() == 1)
@@ -1287,11 +1154,7 @@ void TfmTemplateDesigner::nudgeSelected(int dx, int dy, bool large)
     const QStringList items = selectedItems();
     if (items.isEmpty())
         return;
-    const int amount = large ? 10 : 1;
-    const QString column = dx != 0 ? QStringLiteral("CtlX") : QStringLiteral("CtlY");
-    const int delta = (dx != 0 ? dx : dy) * amount;
-    change(QStringLiteral("移动"), {templateItemRows(id_, items)},
-           [&] { moveItems(context_.db(), id_, items, column, delta); }, QStringLiteral("移动项目,修改错误！"));
+    tell(design_.nudgeSelected(dx, dy, large));
     repaintItems(items);
     if (items.size() == 1)
         loadProperties(items.first());
@@ -1299,104 +1162,25 @@ void TfmTemplateDesigner::nudgeSelected(int dx, int dy, bool large)
 
 void TfmTemplateDesigner::updateSampleClick()
 {
-    if (selection_.isEmpty())
-        return;
-    const QString item = selectedItems().first();
-    int changed = 0;
-    try {
-        history_.record(QStringLiteral("测试数据"),
-                        {{QStringLiteral("NameDict"), QStringLiteral("Id"),
-                          QStringLiteral("CheckTypeName=:billType and CtlName=:item"),
-                          {{QStringLiteral("billType"), billType_}, {QStringLiteral("item"), item}}}},
-                        [&] { changed = storeItemSample(context_.db(), billType_, item, trimText(cbTestData->currentText())); });
-    } catch (const DatabaseError& error) {
-        say(QStringLiteral("更新失败！") + error.text());
-        return;
-    }
-    undo_->update();
-    if (changed == 1) {
-        say(QStringLiteral("更新成功！"));
-        repaintItem(item);
-    } else {
-        setStatus(QStringLiteral("测试值更新失败.没有有效的行！"));
-    }
+    const DesignEdit edit = design_.storeSample(cbTestData->currentText());
+    tell(edit);
+    if (edit.redraw)
+        repaintItem(selectedItems().first());
 }
 
-void TfmTemplateDesigner::batchSet(const QString& column, const QVariant& value, const QString& report)
+void TfmTemplateDesigner::batch(const DesignEdit& edit)
 {
-    const QStringList items = selectedItems();
-    int changed = 0;
-    if (!change(report, {templateItemRows(id_, items)},
-                [&] { changed = setItemsColumn(context_.db(), id_, items, column, value); }, QStringLiteral("Error:")))
-        return;
-    setStatus(changed > 0 ? QString::number(changed) + report : QStringLiteral("影响了0个项目！"));
-    repaintItems(items);
-}
-
-void TfmTemplateDesigner::batchExtreme(const QString& column, bool max, int fallback, const QString& report)
-{
-    const QStringList items = selectedItems();
-    std::optional<int> value;
-    try {
-        value = itemsExtreme(context_.db(), id_, items, column, max);
-    } catch (const DatabaseError& error) {
-        say(QStringLiteral("Error:") + error.text());
-        return;
-    }
-    // A size needs a width or height to copy; the positions copy what there is.
-    if (fallback > 0 && (!value || *value <= 0))
-        value = fallback;
-    if (!value) {
-        setStatus(QStringLiteral("影响了0个项目！"));
-        return;
-    }
-    batchSet(column, *value, report);
-}
-
-void TfmTemplateDesigner::batchGrow(const QString& column, int direction, const QString& report)
-{
-    const QStringList items = selectedItems();
-    BatchChange result;
-    if (!change(report, {templateItemRows(id_, items)},
-                [&] { result = growItems(context_.db(), id_, items, column, direction * step()); }, QStringLiteral("Error:")))
-        return;
-    QStringList lines;
-    for (const QString& item : std::as_const(result.unchanged))
-        lines << item + QStringLiteral("的") + column + QStringLiteral("更新失败！");
-    lines << (result.changed > 0 ? QString::number(result.changed) + report : QStringLiteral("影响了0个项目！"));
-    setStatus(lines.join(QLatin1Char(' ')));
-    repaintItems(items);
-}
-
-void TfmTemplateDesigner::batchSpread(const QString& column, int increment, const QString& missing)
-{
-    const QStringList items = selectedItems();
-    std::optional<int> changed;
-    if (!change(QStringLiteral("分布"), {templateItemRows(id_, items)},
-                [&] { changed = distributeItems(context_.db(), id_, items, column, increment); }, QStringLiteral("Error:")))
-        return;
-    if (!changed) {
-        say(missing);
-        return;
-    }
-    setStatus(*changed > 0 ? QString::number(*changed) + QStringLiteral("个等宽分布修改成功！") : QStringLiteral("影响了0个项目！"));
-    repaintItems(items);
+    tell(edit);
+    if (edit.redraw)
+        repaintItems(selectedItems());
 }
 
 void TfmTemplateDesigner::savePaperClick()
 {
-    PaperSave saved;
-    if (!change(QStringLiteral("票据尺寸"), {templateRow(id_)},
-                [&] { saved = savePaperSize(context_.db(), id_, edtPaperWidth->value(), edtPaperHeight->value()); },
-                QStringLiteral("Error:")))
+    const DesignEdit edit = design_.savePaper(edtPaperWidth->value(), edtPaperHeight->value());
+    tell(edit);
+    if (!edit.redraw)
         return;
-    if (!saved.refusal.isEmpty()) {
-        say(saved.refusal);
-        return;
-    }
-    if (!saved.stored)
-        return;
-    say(QStringLiteral("底图实际长和宽保存成功！"));
     loadPaper();
     paintAllItems();
 }
@@ -1448,7 +1232,7 @@ void TfmTemplateDesigner::fullScreenClick()
 void TfmTemplateDesigner::testPageClick()
 {
     PdfPrinter printer(context_.getRunPath() + QStringLiteral("Output"));
-    const QString error = printAlignmentPage(context_, id_, printer);
+    const QString error = printAlignmentPage(context_, design_.templateId(), printer);
     if (!error.isEmpty()) {
         say(error);
         return;
@@ -1471,8 +1255,8 @@ void TfmTemplateDesigner::afterHistoryMove(const QString& done)
 {
     loadPaper();
     paintAllItems();
-    if (selection_.size() == 1)
-        loadProperties(selectedItems().first());
+    if (const QString only = selection_.only(); !only.isEmpty())
+        loadProperties(only);
     setStatus(done);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "templates/LayoutDesign.h"
-#include "templates/LayoutHistory.h"
+#include "templates/TemplateDesignerLogic.h"
 
 #include <QDialog>
 #include <QImage>
@@ -99,7 +99,7 @@ public:
     ~TfmTemplateDesigner() override;
 
     void setCheckTypeID(int templateId);
-    int checkTypeId() const { return id_; }
+    int checkTypeId() const { return design_.templateId(); }
 
     // Stores one column of the item's layout row of the template, as an undoable step.
     void ASaveCtlDataField(const QString& item, const QString& column, const QString& value);
@@ -138,10 +138,8 @@ private:
     void loadItemList();
     void loadProperties(const QString& item);
     void showSelection();
-    void clearSelection();
-    void addToSelection(const QString& item);
-    void removeFromSelection(const QString& item);
-    bool isSelected(const QString& item) const;
+    // Shows what an edit left: its message, its status line, the undo commands.
+    void tell(const DesignEdit& edit);
     void setMultiMode(bool multi);
     void updatePanels();
 
@@ -154,9 +152,6 @@ private:
     void listDoubleClicked(QListWidgetItem* entry);
     void groupChosen(const QString& text);
 
-    // Runs an edit of the rows as one undoable step; false after telling the user.
-    bool change(const QString& text, const QList<RowSelection>& rows, const std::function<void()>& edit,
-                const QString& failurePrefix);
     void storeField(const QString& column, const QString& value, bool repaint = true);
     void storeFields(const QList<std::pair<QString, QString>>& columns);
     void breakToggled(bool on);
@@ -165,10 +160,8 @@ private:
     void moveSelected(const QString& column, int direction, QPushButton* pressed);
     void nudgeSelected(int dx, int dy, bool large);
     void updateSampleClick();
-    void batchSet(const QString& column, const QVariant& value, const QString& report);
-    void batchExtreme(const QString& column, bool max, int fallback, const QString& report);
-    void batchGrow(const QString& column, int direction, const QString& report);
-    void batchSpread(const QString& column, int increment, const QString& missing);
+    // A batch edit of the selected items.
+    void batch(const DesignEdit& edit);
     void savePaperClick();
     void browsePictureClick();
     void zoomChanged();
@@ -181,17 +174,14 @@ private:
     void setStatus(const QString& text);
 
     AppContext& context_;
-    LayoutHistory history_;
-    int id_ = 0;
-    QString billType_;
+    TemplateDesign design_;
+    DesignSelection& selection_;
     TemplateSheet sheet_;
     DesignScale scale_;
     // Percent, or kFitZoom: the page as large as the view shows it whole.
     int zoom_ = 100;
     bool loading_ = false;
     bool shownOnce_ = false;
-    // "label=CtlName" entries, in order of selection.
-    QStringList selection_;
 
     QLabel* lbTitle;
     QWidget* panelTop;

@@ -1,5 +1,6 @@
 #include "EntryFixture.h"
 
+#include "entry/AmountPipeline.h"
 #include "entry/BillKind.h"
 #include "entry/BillLogic.h"
 #include "entry/bills/CheckCDHPLogic.h"
@@ -7,82 +8,6 @@
 #include "entry/bills/CheckKDDLogic.h"
 
 using namespace slipcraft;
-
-namespace {
-
-struct AmountCase {
-    const char* typed;
-    AmountEntry::Status status;
-    qint64 fen;
-    const char* kept;    // what the entry box keeps
-    const char* figures; // with "￥" in front
-    const char* words;   // with 人民币 in front
-};
-
-} // namespace
-
-class AmountPipelineTest : public ::testing::TestWithParam<AmountCase> {};
-
-// Figures, words and the box text all come from one rounded fen value.
-TEST_P(AmountPipelineTest, OneRoundedValueFeedsEveryBox)
-{
-    const AmountCase& c = GetParam();
-    const AmountEntry entry = readAmountEntry(QString::fromUtf8(c.typed));
-    ASSERT_EQ(entry.status, c.status);
-    if (c.status != AmountEntry::Status::Ok) {
-        EXPECT_FALSE(entry.message().isEmpty());
-        return;
-    }
-    EXPECT_EQ(entry.fen, c.fen);
-    EXPECT_EQ(entry.text, QString::fromUtf8(c.kept));
-    const AmountWording wording;
-    EXPECT_EQ(amountFigures(entry.fen, wording), QString::fromUtf8(c.figures));
-    EXPECT_EQ(amountWords(entry.fen, wording), QString::fromUtf8(c.words));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AmountPipelineTest,
-    ::testing::Values(
-        AmountCase{"1,234.50", AmountEntry::Status::Ok, 123450, "1234.50", "￥1,234.50", "人民币壹仟贰佰叁拾肆元伍角整"},
-        AmountCase{"１２３４．５", AmountEntry::Status::Ok, 123450, "1234.5", "￥1,234.50", "人民币壹仟贰佰叁拾肆元伍角整"},
-        AmountCase{"0.125", AmountEntry::Status::Ok, 13, "0.13", "￥0.13", "人民币壹角叁分"},
-        AmountCase{"0.004", AmountEntry::Status::Ok, 0, "", "", ""},
-        AmountCase{"", AmountEntry::Status::Ok, 0, "", "", ""},
-        AmountCase{"0", AmountEntry::Status::Ok, 0, "", "", ""},
-        AmountCase{"999999999.99", AmountEntry::Status::Ok, 99999999999, "999999999.99", "￥999,999,999.99",
-                   "人民币玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
-        AmountCase{"999999999.995", AmountEntry::Status::OutOfRange, 0, "", "", ""},
-        AmountCase{"1000000000", AmountEntry::Status::OutOfRange, 0, "", "", ""},
-        AmountCase{"-1", AmountEntry::Status::OutOfRange, 0, "", "", ""},
-        AmountCase{"-0.001", AmountEntry::Status::OutOfRange, 0, "", "", ""},
-        AmountCase{"1.2.3", AmountEntry::Status::NotANumber, 0, "", "", ""},
-        AmountCase{"1-2", AmountEntry::Status::NotANumber, 0, "", "", ""}));
-
-TEST(AmountWordingTest, CurrencyNameFollowsTheOptions)
-{
-    struct Case {
-        QString currency;
-        bool withName;
-        bool keepRmb;
-        QString expected;
-    };
-    const Case cases[] = {
-        {QStringLiteral("人民币"), true, true, QStringLiteral("人民币伍元整")},
-        {QStringLiteral("人民币"), true, false, QStringLiteral("伍元整")},
-        {QStringLiteral("人民币"), false, true, QStringLiteral("伍元整")},
-        {QStringLiteral("美元"), true, false, QStringLiteral("美元伍元整")},
-    };
-    for (const Case& c : cases) {
-        AmountWording wording;
-        wording.currencyName = c.currency;
-        wording.wordsWithName = c.withName;
-        wording.wordsKeepRmb = c.keepRmb;
-        EXPECT_EQ(amountWords(500, wording), c.expected) << c.currency.toStdString() << c.withName << c.keepRmb;
-    }
-    AmountWording noCode;
-    noCode.figuresWithCode = false;
-    EXPECT_EQ(amountFigures(500, noCode), QStringLiteral("5.00"));
-}
 
 TEST(BillDateTest, FaceInWordsOrDigitsCounterfoilInDigitsOrAsTheFace)
 {
@@ -358,6 +283,277 @@ QList<const BillKind*> kindsWithStatus()
 INSTANTIATE_TEST_SUITE_P(Kinds, BillStatusTest, ::testing::ValuesIn(kindsWithStatus()), kindName);
 INSTANTIATE_TEST_SUITE_P(Kinds, NoStatusTest, ::testing::Values(&waybillKind()), kindName);
 INSTANTIATE_TEST_SUITE_P(Kinds, PreEnteredNumberTest, ::testing::Values(&chequeKind(), &wireTransferKind()), kindName);
+
+// ---- Boxes and content ------------------------------------------------------------------
+
+namespace {
+
+struct CopyCase {
+    const char* name;
+    const char* box;
+    const char* copy; // the counterfoil box that follows it; empty: none
+};
+
+std::string copyCaseName(const ::testing::TestParamInfo<CopyCase>& info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+class BoxCopyTest : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(BoxCopyTest, FaceBoxesCopyIntoTheirCounterfoil)
+{
+    EXPECT_EQ(copiedInto(QString::fromUtf8(GetParam().box)), QString::fromUtf8(GetParam().copy));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxCopyTest,
+                         ::testing::Values(CopyCase{"PayeeName", "zdInComp", "cgInComp"},
+                                           CopyCase{"AmountFigures", "zdJEXX", "cgJEXX"},
+                                           CopyCase{"Purpose", "zdYT", "cgYT"},
+                                           CopyCase{"FaceYearFollowsTheDateNotTheFace", "zdNian", ""},
+                                           CopyCase{"FaceDateFollowsTheDateNotTheFace", "zdNianYueRi", ""},
+                                           CopyCase{"CounterfoilBox", "cgInComp", ""},
+                                           CopyCase{"AmountEntry", "inputJEXX", ""}),
+                         copyCaseName);
+
+TEST(BoxTypingTest, ThePayeesPromptIsNoPayeeAndFilledBoxesAreNoEdit)
+{
+    const BillKind& kind = chequeKind();
+    EXPECT_EQ(copiedText(kind, kind.payeePrompt), QString());
+    EXPECT_EQ(copiedText(kind, QStringLiteral("收款单位甲")), QStringLiteral("收款单位甲"));
+
+    struct Case {
+        BoxSpec box;
+        bool edits;
+    };
+    BoxSpec quiet{QStringLiteral("zdRemark")};
+    quiet.marksChanged = false;
+    const Case cases[] = {
+        {*kind.box(QStringLiteral("zdInComp")), true},
+        {*kind.box(QStringLiteral("zdPJBH")), true},
+        {*kind.box(QStringLiteral("zdJEXX")), false},
+        {*kind.box(QStringLiteral("zdJEDX")), false},
+        {*kind.box(QStringLiteral("zdNian")), false},
+        {*kind.box(QStringLiteral("zdY")), false},
+        {quiet, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typingEdits(c.box), c.edits) << c.box.name.toStdString();
+}
+
+// Only what the user types or ticks is content: the boxes the form fills itself (the
+// counterfoil, the digit and the face date boxes) are not.
+TEST(BillContentTest, LeavesOutWhatTheFormFillsItself)
+{
+    const BillKind& kind = depositSlipKind();
+    QStringList read;
+    const BillValues content = billContent(
+        kind,
+        [&](const QString& box) {
+            read << box;
+            return QVariant(box + QStringLiteral("!"));
+        },
+        QStringLiteral("加急"), QDate(2026, 1, 5));
+    EXPECT_EQ(content.value(QStringLiteral("zdInComp")).toString(), QStringLiteral("zdInComp!"));
+    EXPECT_TRUE(content.contains(QStringLiteral("zdRemark")));
+    for (const char* derived : {"cgInComp", "cgJEXX", "zdY", "cgY", "zdNian", "cgNian"})
+        EXPECT_FALSE(read.contains(QString::fromLatin1(derived))) << derived;
+    EXPECT_EQ(content.value(ColumnSource::kTickItems).toString(), QStringLiteral("加急"));
+    EXPECT_EQ(content.value(ColumnSource::kDate).toDate(), QDate(2026, 1, 5));
+    EXPECT_FALSE(content.contains(ColumnSource::kTemplate));
+    EXPECT_FALSE(content.contains(ColumnSource::kCurrency));
+}
+
+// A drop-down's list, read when the user first enters it: a template's dictionary
+// without values of its own lists the shared one; the lists the form keeps are none of
+// these.
+class BoxListTest : public EntryFixture {};
+
+TEST_F(BoxListTest, ComesFromTheBoxsSource)
+{
+    const QString dictionary = QStringLiteral("测试字典");
+    for (const auto& [id, value] : {std::pair{12, "本模板的"}, std::pair{0, "共用的"}})
+        db().execute(QStringLiteral("insert into DMTable (CheckTypeId, DMName, DMValue) values (:id, :name, :value)"),
+                     {{QStringLiteral("id"), id}, {QStringLiteral("name"), dictionary}, {QStringLiteral("value"), QString::fromUtf8(value)}});
+    for (const char* city : {"甲市", "乙市"})
+        db().execute(QStringLiteral("insert into DMTable2 (类型, 一级代码, 二级代码) values ('省市', '测试省', :city)"),
+                     {{QStringLiteral("city"), QString::fromUtf8(city)}});
+    const auto box = [](BoxList list, const QString& listName) {
+        BoxSpec described;
+        described.name = QStringLiteral("zdBox");
+        described.type = BoxType::DropDown;
+        described.list = list;
+        described.listName = listName;
+        return described;
+    };
+    struct Case {
+        const char* name;
+        BoxSpec box;
+        int templateId;
+        std::optional<QStringList> expected;
+    };
+    const Case cases[] = {
+        {"TemplateDictionary", box(BoxList::Dictionary, dictionary), 12, QStringList{QStringLiteral("本模板的")}},
+        {"TemplateWithoutItsOwnValues", box(BoxList::Dictionary, dictionary), 13, QStringList{QStringLiteral("共用的")}},
+        {"SharedDictionary", box(BoxList::SharedDictionary, dictionary), 12, QStringList{QStringLiteral("共用的")}},
+        {"CitiesOfTheProvince", box(BoxList::Cities, QStringLiteral("zdInProv")), 12,
+         QStringList{QStringLiteral("乙市"), QStringLiteral("甲市")}},
+        {"FixedItems", box(BoxList::Fixed, {}), 12, std::nullopt},
+        {"NumbersEnteredInAdvance", box(BoxList::UnusedNumbers, {}), 12, std::nullopt},
+        {"NoList", box(BoxList::None, {}), 12, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loadBoxList(db(), c.box, c.templateId, QStringLiteral(" 测试省 ")), c.expected) << c.name;
+}
+
+// ---- Saving before printing, closing ---------------------------------------------------
+
+namespace {
+
+enum class Bill { New, Saved, History };
+
+struct PrintCase {
+    const char* name;
+    Bill bill;
+    bool refused; // the form refused a value: its save writes nothing
+    bool prints;
+    BillSession::PrintOutcome outcome;
+    int rows;
+    bool printRuns;
+};
+
+std::string printCaseName(const ::testing::TestParamInfo<PrintCase>& info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+// A cheque's session on its history table.
+class BillFlowTest : public EntryFixture {
+protected:
+    BillValues values() const
+    {
+        return {{QStringLiteral("模板种类"), QStringLiteral("T")},
+                {QStringLiteral("收款人全称"), QStringLiteral("甲公司")},
+                {kind.dateColumn, QDate(2026, 1, 5)},
+                {QStringLiteral("金额"), QStringLiteral("12.5")}};
+    }
+    int rows() { return db().scalar(QStringLiteral("select count(*) from %1").arg(kind.historyTable)).toInt(); }
+    // A bill stored before the form opened it, reopened as history.
+    void openHistory()
+    {
+        BillValues v = values();
+        const int serial = BillStore(db(), kind).insert(v, kStatusUsed);
+        session.load(serial, [](const BillValues&) {});
+        ASSERT_TRUE(session.history);
+        messages.messages.clear();
+    }
+
+    const BillKind& kind = chequeKind();
+    BillSession session{context, chequeKind()};
+    const QDate today{2026, 2, 1};
+};
+
+class SaveThenPrintTest : public BillFlowTest, public ::testing::WithParamInterface<PrintCase> {};
+
+// The record comes first and goes again when its page never left; a bill stored already
+// prints as it is, and a failed print leaves its row alone.
+TEST_P(SaveThenPrintTest, NoPageWithoutARecordNoRecordWithoutAPage)
+{
+    const PrintCase& c = GetParam();
+    if (c.bill == Bill::Saved) {
+        BillValues v = values();
+        ASSERT_TRUE(session.saveCommand(v, today));
+    } else if (c.bill == Bill::History) {
+        openHistory();
+    }
+    messages.messages.clear();
+    bool printRan = false;
+    const BillSession::PrintOutcome outcome = session.saveThenPrint(
+        [&] {
+            if (c.refused)
+                return false;
+            BillValues v = values();
+            return session.saveCommand(v, today);
+        },
+        [&] {
+            printRan = true;
+            return c.prints;
+        });
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(printRan, c.printRuns);
+    EXPECT_EQ(rows(), c.rows);
+    EXPECT_TRUE(session.announce);
+    // The save that comes before a print goes without its message.
+    EXPECT_FALSE(messages.texts().contains(kind.insertedMessage)) << messages.texts().join('|').toStdString();
+    const QString takenBack = QStringLiteral("打印没有完成，这张票据没有保存，请检查打印机后重新打印。");
+    EXPECT_EQ(messages.texts().contains(takenBack), c.outcome == BillSession::PrintOutcome::SaveTakenBack);
+    if (c.outcome == BillSession::PrintOutcome::SaveTakenBack) {
+        EXPECT_FALSE(session.saved);
+        EXPECT_EQ(session.recordNumber, -1);
+    }
+}
+
+using Outcome = BillSession::PrintOutcome;
+INSTANTIATE_TEST_SUITE_P(
+    Bills, SaveThenPrintTest,
+    ::testing::Values(PrintCase{"NewBillPrinted", Bill::New, false, true, Outcome::Printed, 1, true},
+                      PrintCase{"NewBillNotPrintedIsNotKept", Bill::New, false, false, Outcome::SaveTakenBack, 0, true},
+                      PrintCase{"RefusedBillIsNeitherSavedNorPrinted", Bill::New, true, true, Outcome::NotSaved, 0, false},
+                      PrintCase{"SavedBillPrinted", Bill::Saved, false, true, Outcome::Printed, 1, true},
+                      PrintCase{"SavedBillNotPrintedKeepsItsRow", Bill::Saved, false, false, Outcome::NotPrinted, 1, true},
+                      PrintCase{"HistoryBillPrinted", Bill::History, false, true, Outcome::Printed, 1, true},
+                      PrintCase{"HistoryBillNotPrintedKeepsItsRow", Bill::History, false, false, Outcome::NotPrinted, 1,
+                                true}),
+    printCaseName);
+
+// What the form showed when it was opened is the mark: only a change from it, unsaved,
+// is something to lose; a bill the save wrote has nothing to lose.
+TEST_F(BillFlowTest, UnsavedChangesAreChangesFromTheMark)
+{
+    const BillValues opened{{QStringLiteral("zdInComp"), QString()}};
+    const BillValues typed{{QStringLiteral("zdInComp"), QStringLiteral("甲公司")}};
+    session.markUnchanged(opened);
+    EXPECT_FALSE(session.hasUnsavedChanges(opened));
+    session.edited();
+    EXPECT_FALSE(session.hasUnsavedChanges(opened));
+    EXPECT_TRUE(session.hasUnsavedChanges(typed));
+    session.showsSaved(typed);
+    EXPECT_FALSE(session.hasUnsavedChanges(typed));
+    EXPECT_FALSE(session.hasUnsavedChanges(opened));
+    // Typed back after the save, the bill is the saved one no more.
+    session.edited();
+    EXPECT_TRUE(session.hasUnsavedChanges(opened));
+}
+
+// Closing an edited history bill: Yes to saving, No to a new bill: it closes, nothing
+// stored.
+TEST_F(BillFlowTest, ClosingAHistoryBillMayDeclineTheNewBill)
+{
+    openHistory();
+    const BillValues opened{{QStringLiteral("zdInComp"), QString()}};
+    session.markUnchanged(opened);
+    session.edited();
+    messages.choice = UserMessages::Answer::Yes;
+    messages.answer = false;
+    bool asked = false;
+    const BillSession::Closing closing = session.close(
+        {{QStringLiteral("zdInComp"), QStringLiteral("乙公司")}},
+        [&] {
+            asked = true;
+            return values();
+        },
+        today);
+    EXPECT_FALSE(closing.stays);
+    EXPECT_FALSE(closing.written);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(messages.texts(),
+              (QStringList{kind.closeQuestion, QStringLiteral("该单据来自历史单据，历史单据不能修改！\r另存为新单据吗？")}));
+}
 
 TEST(BillTitleTest, EachKindTitlesEachEvent)
 {

@@ -161,17 +161,17 @@ TEST_F(ControlValuesTest, WriteToJEGridFillsTheFormsBoxes)
         return text;
     };
 
-    WriteToJEGrid(context, &form, QString(), QStringLiteral("1234.5"), QStringLiteral("￥"), false, true);
+    WriteToJEGrid(context, &form, digitBoxValues(QString(), QStringLiteral("1234.5"), QStringLiteral("￥"), false, true));
     EXPECT_EQ(rowText(QStringLiteral("zd")), QStringLiteral(".|.|.|.|￥|1|2|3|4|5|0|"));
     EXPECT_EQ(rowText(QStringLiteral("cg")), QStringLiteral(".|.|.|.|￥|1|2|3|4|5|0|"));
     EXPECT_TRUE(messages.messages.isEmpty());
 
     // Without the counterfoil row the "cg" boxes are left alone.
-    WriteToJEGrid(context, &form, QStringLiteral("USD"), QStringLiteral("56"), QStringLiteral("￥"), true, false);
+    WriteToJEGrid(context, &form, digitBoxValues(QStringLiteral("USD"), QStringLiteral("56"), QStringLiteral("￥"), true, false));
     EXPECT_EQ(rowText(QStringLiteral("zd")), QStringLiteral(".|.|.|.|.|.|.|5|6|0|0|"));
     EXPECT_EQ(rowText(QStringLiteral("cg")), QStringLiteral(".|.|.|.|￥|1|2|3|4|5|0|"));
 
-    WriteToJEGrid(context, &form, QString(), QStringLiteral("12345678901"), QStringLiteral("￥"), false, true);
+    WriteToJEGrid(context, &form, digitBoxValues(QString(), QStringLiteral("12345678901"), QStringLiteral("￥"), false, true));
     EXPECT_EQ(rowText(QStringLiteral("zd")), QStringLiteral("3|4|5|6|7|8|9|0|1|0|0|"));
     ASSERT_EQ(messages.messages.size(), 2);
     for (const RecordingMessages::Message& m : messages.messages) {
@@ -180,7 +180,7 @@ TEST_F(ControlValuesTest, WriteToJEGridFillsTheFormsBoxes)
     }
     EXPECT_EQ(panel->findChild<QLineEdit*>(QStringLiteral("zdJEXX"))->text(), QStringLiteral("1,234.50"));
 
-    WriteToJEGrid(context, &form, QString(), QStringLiteral("0"), QStringLiteral("￥"), false, true);
+    WriteToJEGrid(context, &form, digitBoxValues(QString(), QStringLiteral("0"), QStringLiteral("￥"), false, true));
     EXPECT_EQ(rowText(QStringLiteral("zd")), QStringLiteral(".|.|.|.|.|.|.|.|.|.|.|"));
     EXPECT_EQ(rowText(QStringLiteral("cg")), QStringLiteral(".|.|.|.|.|.|.|.|.|.|.|"));
     EXPECT_EQ(panel->findChild<QLineEdit*>(QStringLiteral("zdJEXX"))->text(), QString());

@@ -315,6 +315,9 @@ TEST_F(DAOPersonTest, ListsForTheBillForms)
     EXPECT_EQ(sorted(loadBankNamesByAccount(db, QStringLiteral("222\t"))),
               sorted({QStringLiteral("农业银行"), QStringLiteral("建设银行")}));
     EXPECT_TRUE(loadBankNamesByAccount(db, QString()).isEmpty());
+    EXPECT_EQ(loadBankAndAccountByName(db, QStringLiteral("华东公司")),
+              std::make_pair(QStringLiteral("工商银行"), QStringLiteral("333")));
+    EXPECT_EQ(loadBankAndAccountByName(db, QStringLiteral("华中公司")), std::nullopt);
 }
 
 TEST_F(DAOPersonTest, GroupAndProvinceListsSkipBlanksAndTheDrawerGroup)

@@ -1,6 +1,6 @@
 #include "entry/bills/CheckCDHPLogic.h"
 
-#include "entry/BillLogic.h"
+#include "entry/AmountPipeline.h"
 #include "wording/Functions.h"
 
 #include <QRegularExpression>

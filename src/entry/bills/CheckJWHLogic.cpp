@@ -1,6 +1,6 @@
 #include "entry/bills/CheckJWHLogic.h"
 
-#include "entry/BillLogic.h"
+#include "entry/AmountPipeline.h"
 
 namespace slipcraft {
 
