@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSlider>
 #include <QSpinBox>
@@ -40,6 +41,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace slipcraft {
@@ -333,11 +335,21 @@ void TfmTemplateDesigner::buildWindow()
     rightLayout->addWidget(buildBatchPanel());
     rightLayout->addWidget(buildMovePanel());
     rightLayout->addStretch();
+    // The batch tools are taller than the item's fields: the column scrolls rather than
+    // push the status line below a small screen's bottom.
+    auto* side = named(new QScrollArea(this), "scrollSide");
+    side->setWidget(right);
+    side->setWidgetResizable(true);
+    side->setFrameShape(QFrame::NoFrame);
+    side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    side->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    const int sideWidth = std::max({panelProps->sizeHint().width(), panelBatch->sizeHint().width(), right->sizeHint().width()});
+    side->setFixedWidth(sideWidth + side->verticalScrollBar()->sizeHint().width());
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(buildListPanel());
     middle->addWidget(scrollPage, 1);
-    middle->addWidget(right);
+    middle->addWidget(side);
 
     lbStatus = named(new QLabel(this), "lbStatus");
     lbStatus->setFrameShape(QFrame::StyledPanel);

@@ -231,6 +231,8 @@ TEST_F(DesignWindowsTest, DesignerBatchToolsWorkOnSeveralItems)
     emit child<QComboBox>(*designer, "cbGroup")->textActivated(QStringLiteral("甲组"));
     EXPECT_EQ(designer->selectedItems(), (QStringList{QStringLiteral("ZDB"), QStringLiteral("ZDA")}));
     EXPECT_TRUE(child<QTabWidget>(*designer, "panelBatch")->isVisible());
+    // The taller batch tools scroll in their column: the status line stays on a 768-line screen.
+    EXPECT_LE(designer->minimumSizeHint().height(), 768 - 48);
 
     click(*designer, "btNarrower");
     EXPECT_EQ(stored(QStringLiteral("ZDA"), QStringLiteral("CtlW")), QStringLiteral("25"));
