@@ -175,6 +175,20 @@ DatabaseError::DatabaseError(const QString& text)
 {
 }
 
+QString databaseProblem(const DatabaseError& error)
+{
+    return QStringLiteral("数据库错误：") + error.text().simplified();
+}
+
+bool SqlQuery::next()
+{
+    if (query_.next())
+        return true;
+    if (query_.lastError().isValid())
+        throw DatabaseError(engineText(query_.lastError()));
+    return false;
+}
+
 SqlQuery::SqlQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params, Rows rows)
     : query_(db)
 {

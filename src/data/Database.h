@@ -23,6 +23,10 @@ private:
     QString text_;
 };
 
+// How a command or a window that cannot go on tells a database error: "数据库错误："
+// and the engine's text, on one line.
+QString databaseProblem(const DatabaseError& error);
+
 // Values bound to a statement by name: the key "pname" binds ":pname".
 // A null QVariant binds SQL NULL. Values never become part of the statement text.
 // A null QString binds the empty text (only a null QVariant means NULL); dates and
@@ -38,7 +42,9 @@ public:
 
     SqlQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {},
              Rows rows = Rows::ForwardOnly); // throws DatabaseError
-    bool next() { return query_.next(); }
+    // False after the last row; throws DatabaseError when a row cannot be read (a damaged
+    // page, a busy file), so that a failure never passes for the end of the rows.
+    bool next();
     QVariant value(int column) const { return query_.value(column); }
     QVariant value(const QString& column) const { return query_.value(column); }
     QSqlRecord record() const { return query_.record(); }

@@ -85,7 +85,7 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
         }
     } catch (const DatabaseError& error) {
         result.badInput = false;
-        result.error = error.text();
+        result.error = databaseProblem(error);
         return result;
     }
 
@@ -105,7 +105,7 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
         }
     } catch (const DatabaseError& error) {
         result.badInput = false;
-        result.error = error.text();
+        result.error = databaseProblem(error);
         return result;
     }
     // The history columns name their boxes too, where no item is labelled so.
@@ -173,6 +173,23 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
     }
     if (!name.isEmpty() && name != form->templateName() && !form->setCurrentCheckType(name)) {
         result.error = QStringLiteral("模板(") + name + QStringLiteral(")不存在！");
+        return result;
+    }
+
+    // What the print is made of must read whole: the form passes over an unreadable
+    // layout (it shows what it can), and would print a blank bill as if all were well.
+    // Every field of every row is read: a count alone may come from an index.
+    try {
+        for (const char* table : {"CKControl", "DMTable"}) {
+            SqlQuery rows = context.db().query(
+                QStringLiteral("select * from %1 where CheckTypeId = :id").arg(QString::fromLatin1(table)),
+                {{QStringLiteral("id"), form->templateId()}});
+            while (rows.next()) {
+            }
+        }
+    } catch (const DatabaseError& error) {
+        result.badInput = false;
+        result.error = databaseProblem(error);
         return result;
     }
 

@@ -25,6 +25,7 @@
 #include "shell/MessageBoxes.h"
 #include "shell/StartUp.h"
 #include "shell/UserLogin.h"
+#include "shell/WindowApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -563,6 +564,8 @@ int importTemplatesCommand(int argc, char** argv, const CommandLine& commandLine
     });
 }
 
+int runWindowProgram(int argc, char** argv, const CommandLine& commandLine, const QElapsedTimer& sinceStart);
+
 } // namespace
 
 QIcon programIcon()
@@ -592,8 +595,10 @@ WindowProgramLook::~WindowProgramLook()
     QLocale::setDefault(previousLocale_);
 }
 
+// A database error that no command handles ends the command with one line and exit
+// status 1, whatever it was doing; the window program tells it in a box.
 int runApplication(int argc, char** argv)
-{
+try {
     QElapsedTimer sinceStart;
     sinceStart.start();
 
@@ -614,9 +619,17 @@ int runApplication(int argc, char** argv)
         return importTemplatesCommand(argc, argv, commandLine);
     if (commandLine.command != CommandLine::Command::Start)
         return runScriptCommand(commandLine);
+    return runWindowProgram(argc, argv, commandLine, sinceStart);
+} catch (const DatabaseError& error) {
+    printLine(stderr, databaseProblem(error));
+    return kStartFailed;
+}
 
-    QApplication application(argc, argv);
-    const WindowProgramLook look;
+namespace {
+
+// The start sequence and the message loop.
+int showWindows(WindowApplication& application, const CommandLine& commandLine, const QElapsedTimer& sinceStart)
+{
     // Windows faces such as "宋体" name the installed faces, on screen as on paper.
     installFontSubstitutions();
     const bool interactive = !commandLine.quitAfterStart;
@@ -652,6 +665,9 @@ int runApplication(int argc, char** argv)
         fm_Main.setGeometry(screen->availableGeometry());
     fm_Main.showMaximized();
     waitUntilExposed(fm_Main);
+    // A failure told while events ran ends the start here.
+    if (!application.failure().isEmpty())
+        return kStartFailed;
     reportTiming(commandLine.timings, "main window shown", sinceStart.elapsed());
     // The acceptance draft is open from the start; without a template it has said so.
     fm_Main.openBillForm(acceptanceDraftKind(), false);
@@ -662,12 +678,12 @@ int runApplication(int argc, char** argv)
         Tfm_Boot fm_Boot(runPath);
         fm_Boot.show();
         fm_Boot.repaint();
-        while (fm_Boot.showing())
+        while (fm_Boot.showing() && application.failure().isEmpty())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     reportTiming(commandLine.timings, "splash", splashTime.elapsed());
 
-    if (fm_Main.terminateRequested())
+    if (fm_Main.terminateRequested() || !application.failure().isEmpty())
         return kStartFailed;
     if (commandLine.quitAfterStart) {
         fm_Main.close();
@@ -677,5 +693,21 @@ int runApplication(int argc, char** argv)
     requireSignInAtStart(fm_Main);
     return application.exec();
 }
+
+int runWindowProgram(int argc, char** argv, const CommandLine& commandLine, const QElapsedTimer& sinceStart)
+{
+    WindowApplication application(argc, argv);
+    application.setInteractive(!commandLine.quitAfterStart);
+    // Outlives the windows: a failure that ends the start is told in the program's language.
+    const WindowProgramLook look;
+    try {
+        return showWindows(application, commandLine, sinceStart);
+    } catch (const DatabaseError& error) {
+        application.fail(databaseProblem(error));
+        return kStartFailed;
+    }
+}
+
+} // namespace
 
 } // namespace slipcraft
