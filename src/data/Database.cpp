@@ -287,9 +287,12 @@ void Database::executeScript(const QString& sql)
 
 void Database::beginTransaction()
 {
-    QSqlDatabase db = connection();
-    if (!db.transaction())
-        throw DatabaseError(engineText(db.lastError()));
+    // The driver's transaction() would begin a deferred one, which meets another writer
+    // with SQLITE_BUSY at its first write, without waiting: the engine cannot wait for a
+    // lock while holding one that the other writer needs.
+    QSqlQuery begin(connection());
+    if (!begin.exec(QStringLiteral("begin immediate")))
+        throw DatabaseError(engineText(begin.lastError()));
 }
 
 void Database::commit()

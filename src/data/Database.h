@@ -89,6 +89,8 @@ public:
     void executeScript(const QString& sql);
 
     // Runs work in one transaction: commits when it returns, rolls back and rethrows when it throws.
+    // The transaction holds the write lock from its start, so that while another program
+    // writes it waits its turn (the busy time-out) instead of failing at its first write.
     template <class Work>
     void inTransaction(Work&& work)
     {

@@ -307,6 +307,22 @@ void printImportCounts(const importing::Counts& counts)
     printLine(stdout, QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)));
 }
 
+// The counts on standard output. Rows the database refused make the import a failure:
+// the rows saved stay, and the log names the others.
+int reportImport(const QString& runPath, const importing::Counts& counts)
+{
+    printImportCounts(counts);
+    if (counts.failed > 0) {
+        printLine(stderr, QStringLiteral("有 %1 行未能写入数据库，见 %2")
+                              .arg(counts.failed)
+                              .arg(QDir::toNativeSeparators(runPath + importing::kLogFileName)));
+        return kStartFailed;
+    }
+    if (counts.limitReached)
+        printLine(stderr, QStringLiteral("导入中止，一次最大行数为%1").arg(importing::kRowLimit));
+    return 0;
+}
+
 // Rows of a spreadsheet into the acceptance draft batch, matched by their headings.
 int importDrafts(AppContext& context, const QString& runPath, const Workbook& book, const ImportCommandOptions& options)
 {
@@ -336,10 +352,7 @@ int importDrafts(AppContext& context, const QString& runPath, const Workbook& bo
         return kStartFailed;
     }
     run.finish(counts);
-    if (counts.limitReached)
-        printLine(stderr, QStringLiteral("导入中止，一次最大行数为%1").arg(importing::kRowLimit));
-    printImportCounts(counts);
-    return 0;
+    return reportImport(runPath, counts);
 }
 
 // Rows of a spreadsheet into the batch list, the address book or the draft batch, matched
@@ -418,10 +431,7 @@ int importCommand(int argc, char** argv, const CommandLine& commandLine)
         return kStartFailed;
     }
     run.finish(counts);
-    if (counts.limitReached)
-        printLine(stderr, QStringLiteral("导入中止，一次最大行数为%1").arg(kRowLimit));
-    printImportCounts(counts);
-    return 0;
+    return reportImport(runPath, counts);
 }
 
 // Full names in the order given, each once.
