@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <memory>
 #include <stdexcept>
 
 namespace slipcraft {
@@ -64,7 +65,13 @@ class Database {
 public:
     static inline const QString kSharedConnectionName = QStringLiteral("ADOConnection1");
 
-    explicit Database(const QString& filePath, const QString& connectionName = kSharedConnectionName);
+    // A file of our own is read and written. A file from elsewhere (somebody's template
+    // package) is only read, with the engine's defences against hostile files on and the
+    // work of its statements bounded: it can neither change anything nor keep us busy.
+    enum class Access { ReadWrite, ReadUntrusted };
+
+    explicit Database(const QString& filePath, const QString& connectionName = kSharedConnectionName,
+                      Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -76,6 +83,9 @@ public:
     QSqlDatabase connection();
     bool isOpen() const;
     void close();
+    // Whether a statement on an untrusted file was stopped for doing more work than any
+    // file of ours needs.
+    bool workLimitReached() const;
 
     SqlQuery query(const QString& sql, const SqlParams& params = {}, SqlQuery::Rows rows = SqlQuery::Rows::ForwardOnly);
     // Returns the number of rows the statement changed.
@@ -108,9 +118,14 @@ private:
     void beginTransaction();
     void commit();
     void rollback();
+    void guardAgainstFile(const QSqlDatabase& db);
+
+    struct WorkBudget;
 
     QString filePath_;
     QString connectionName_;
+    Access access_;
+    std::unique_ptr<WorkBudget> budget_;
 };
 
 // Makes sure the database file at path is usable before anything opens it.
