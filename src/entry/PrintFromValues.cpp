@@ -12,7 +12,9 @@
 #include "wording/Functions.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QJsonValue>
+#include <QLineEdit>
 
 #include <memory>
 
@@ -51,9 +53,20 @@ private:
 };
 
 struct Assignment {
+    QString key;     // as given
     QString control; // upper case, or DATE / CURRENCY / AMOUNT
     QString value;
 };
+
+// The line a box types into: it would cut a longer value without a word.
+const QLineEdit* lineOf(const QWidget* box)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(box))
+        return edit;
+    if (const auto* combo = qobject_cast<const QComboBox*>(box))
+        return combo->lineEdit();
+    return nullptr;
+}
 
 QString valueText(const QJsonValue& value)
 {
@@ -138,6 +151,12 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
             return result;
         }
         const QString text = valueText(it.value());
+        // JSON may spell half of a surrogate pair, which no text holds: stored, it would
+        // come back as another character.
+        if (!QStringView(text).isValidUtf16()) {
+            result.error = QStringLiteral("项目“") + it.key() + QStringLiteral("”的值含有无效的字符（不成对的 UTF-16 代理项）");
+            return result;
+        }
         if (control == QLatin1String("AMOUNT")) {
             // Other software gets no clean-up of stray letters: only a number passes,
             // in ASCII or full-width digits, with or without thousands separators.
@@ -161,7 +180,7 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
                 return result;
             }
         } else {
-            assignments.append({control, text});
+            assignments.append({it.key(), control, text});
         }
     }
 
@@ -191,6 +210,18 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
         result.badInput = false;
         result.error = databaseProblem(error);
         return result;
+    }
+
+    // A value is printed and stored whole or refused, never cut to its box.
+    for (const Assignment& a : std::as_const(assignments)) {
+        const QLineEdit* line = lineOf(findNamedControl(form.get(), a.control));
+        if (line && a.value.size() > line->maxLength()) {
+            result.error = QStringLiteral("项目“%1”最长 %2 个字符，给了 %3 个")
+                               .arg(a.key)
+                               .arg(line->maxLength())
+                               .arg(a.value.size());
+            return result;
+        }
     }
 
     // The values given win over what the form would look up for them; whatever the form
