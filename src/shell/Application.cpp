@@ -264,33 +264,51 @@ int parseAddressCommand(const CommandLine& commandLine)
         return kStartFailed;
     };
     const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    // A pasted receiver block is a few hundred bytes; beyond this it is no address, and
+    // reading on would only fill the memory.
+    constexpr qsizetype kLongestText = 4 * 1024 * 1024;
+    const QString tooLong = QStringLiteral("超过 4 MB，不是一段地址");
 
     if (!options.jsonLines) {
         QByteArray input;
         char buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+        for (size_t n; input.size() <= kLongestText && (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
             input.append(buffer, qsizetype(n));
         if (std::ferror(stdin))
             return unreadable();
+        if (input.size() > kLongestText) {
+            printLine(stderr, QStringLiteral("标准输入") + tooLong);
+            return kUsageError;
+        }
         if (input.startsWith(byteOrderMark))
             input.remove(0, byteOrderMark.size());
         write(fields(parseAddress(QString::fromUtf8(input))));
         return 0;
     }
 
-    char* buffer = nullptr;
-    size_t capacity = 0;
+    // The next line without its end; of a line too long only so much is kept as tells so.
+    QByteArray line;
+    const auto readLine = [&] {
+        line.clear();
+        int c = EOF;
+        while ((c = getc_unlocked(stdin)) != EOF && c != '\n')
+            if (line.size() <= kLongestText)
+                line.append(char(c));
+        return c != EOF || !line.isEmpty();
+    };
     int lineNumber = 0;
-    for (ssize_t n; (n = ::getline(&buffer, &capacity, stdin)) >= 0;) {
-        QByteArray line(buffer, qsizetype(n));
-        while (line.endsWith('\n') || line.endsWith('\r'))
+    while (readLine()) {
+        while (line.endsWith('\r'))
             line.chop(1);
         if (++lineNumber == 1 && line.startsWith(byteOrderMark))
             line.remove(0, byteOrderMark.size());
         QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
+        const QJsonDocument document =
+            line.size() > kLongestText ? QJsonDocument() : QJsonDocument::fromJson(line, &parseError);
         const QJsonValue text = document.object().value(QStringLiteral("text"));
-        if (parseError.error != QJsonParseError::NoError)
+        if (line.size() > kLongestText)
+            write({{QStringLiteral("error"), QStringLiteral("第 %1 行").arg(lineNumber) + tooLong}});
+        else if (parseError.error != QJsonParseError::NoError)
             write({{QStringLiteral("error"), QStringLiteral("第 %1 行不是 JSON: %2").arg(lineNumber).arg(parseError.errorString())}});
         else if (!text.isString())
             write({{QStringLiteral("error"), QStringLiteral("第 %1 行不是带字符串 \"text\" 的 JSON 对象").arg(lineNumber)}});
@@ -299,7 +317,6 @@ int parseAddressCommand(const CommandLine& commandLine)
         // A program that writes a line and waits gets its answer.
         std::fflush(stdout);
     }
-    std::free(buffer);
     return std::ferror(stdin) ? unreadable() : 0;
 }
 
