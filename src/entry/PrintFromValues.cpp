@@ -12,9 +12,7 @@
 #include "wording/Functions.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QJsonValue>
-#include <QLineEdit>
 
 #include <memory>
 
@@ -53,19 +51,18 @@ private:
 };
 
 struct Assignment {
-    QString key;     // as given
     QString control; // upper case, or DATE / CURRENCY / AMOUNT
     QString value;
 };
 
-// The line a box types into: it would cut a longer value without a word.
-const QLineEdit* lineOf(const QWidget* box)
+// The most characters a box keeps; 0 when it keeps any text. A line box without a
+// length of its own keeps the toolkit's most.
+int longestText(const BoxSpec* box)
 {
-    if (const auto* edit = qobject_cast<const QLineEdit*>(box))
-        return edit;
-    if (const auto* combo = qobject_cast<const QComboBox*>(box))
-        return combo->lineEdit();
-    return nullptr;
+    constexpr int kLongestLine = 32767;
+    if (!box || box->type == BoxType::MultiLine || box->type == BoxType::TickBox)
+        return 0;
+    return box->maxLength > 0 ? box->maxLength : kLongestLine;
 }
 
 QString valueText(const QJsonValue& value)
@@ -180,7 +177,13 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
                 return result;
             }
         } else {
-            assignments.append({it.key(), control, text});
+            // A value is printed and stored whole or refused, never cut to its box.
+            const int longest = longestText(kind->box(control));
+            if (longest > 0 && text.size() > longest) {
+                result.error = QStringLiteral("项目“%1”最长 %2 个字符，给了 %3 个").arg(it.key()).arg(longest).arg(text.size());
+                return result;
+            }
+            assignments.append({control, text});
         }
     }
 
@@ -210,18 +213,6 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
         result.badInput = false;
         result.error = databaseProblem(error);
         return result;
-    }
-
-    // A value is printed and stored whole or refused, never cut to its box.
-    for (const Assignment& a : std::as_const(assignments)) {
-        const QLineEdit* line = lineOf(findNamedControl(form.get(), a.control));
-        if (line && a.value.size() > line->maxLength()) {
-            result.error = QStringLiteral("项目“%1”最长 %2 个字符，给了 %3 个")
-                               .arg(a.key)
-                               .arg(line->maxLength())
-                               .arg(a.value.size());
-            return result;
-        }
     }
 
     // The values given win over what the form would look up for them; whatever the form
