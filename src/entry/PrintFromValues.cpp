@@ -12,6 +12,8 @@
 #include "wording/Functions.h"
 
 #include <QCheckBox>
+#include <QIODevice>
+#include <QJsonDocument>
 #include <QJsonValue>
 
 #include <memory>
@@ -75,6 +77,23 @@ QString valueText(const QJsonValue& value)
 }
 
 } // namespace
+
+QString readValuesFile(QIODevice& file, const QString& fileName, QJsonObject& values)
+{
+    // One bill's values take a few hundred bytes; a device or a huge file is no values file.
+    constexpr qint64 kLargestValues = 1024 * 1024;
+    const QByteArray json = file.read(kLargestValues + 1);
+    if (json.size() > kLargestValues)
+        return QStringLiteral("文件 %1 超过 1 MB，不是一张票据的值").arg(fileName);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (!document.isObject())
+        return QStringLiteral("文件 %1 不是 JSON 对象: %2")
+            .arg(fileName, parseError.error == QJsonParseError::NoError ? QStringLiteral("顶层须为 { … }")
+                                                                        : parseError.errorString());
+    values = document.object();
+    return {};
+}
 
 PrintFromValuesResult printBillFromValues(AppContext& context, const QString& billType, const QString& templateName,
                                           const QJsonObject& values, Printer& printer, bool save, int copies, bool strict)

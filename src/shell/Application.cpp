@@ -201,26 +201,15 @@ int printBillCommand(int argc, char** argv, const CommandLine& commandLine)
         printLine(stderr, QStringLiteral("无法读取文件 %1: %2").arg(options.valuesFile, valuesFile.errorString()));
         return kUsageError;
     }
-    // One bill's values take a few hundred bytes; a device or a huge file is no values file.
-    constexpr qint64 kLargestValues = 1024 * 1024;
-    const QByteArray json = valuesFile.read(kLargestValues + 1);
-    if (json.size() > kLargestValues) {
-        printLine(stderr, QStringLiteral("文件 %1 超过 1 MB，不是一张票据的值").arg(options.valuesFile));
-        return kUsageError;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (!document.isObject()) {
-        printLine(stderr, QStringLiteral("文件 %1 不是 JSON 对象: %2")
-                              .arg(options.valuesFile, parseError.error == QJsonParseError::NoError
-                                                           ? QStringLiteral("顶层须为 { … }")
-                                                           : parseError.errorString()));
+    QJsonObject values;
+    if (const QString problem = readValuesFile(valuesFile, options.valuesFile, values); !problem.isEmpty()) {
+        printLine(stderr, problem);
         return kUsageError;
     }
     return runPrintingCommand(argc, argv, commandLine, options.printer, options.outputFile,
                               [&](AppContext& context, Printer& printer, const std::function<QString()>& writtenFile) {
         const PrintFromValuesResult result = printBillFromValues(context, options.billType, options.templateName,
-                                                                 document.object(), printer, options.save, options.copies,
+                                                                 values, printer, options.save, options.copies,
                                                                  options.strict);
         for (const PrintWarning& warning : result.warnings)
             printLine(stderr, QStringLiteral("警告：") + warning.message());
