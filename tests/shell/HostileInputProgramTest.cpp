@@ -335,6 +335,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// Spreadsheets the fuzz targets found a reader to fail on: refused with exit status 2, no
+// row written.
+struct HostileSpreadsheet {
+    const char* name;
+    const char* file; // in tests/shell/hostile
+};
+
+void PrintTo(const HostileSpreadsheet& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HostileSpreadsheetTest : public HostileInput, public ::testing::WithParamInterface<HostileSpreadsheet> {};
+
+} // namespace
+
+TEST_P(HostileSpreadsheetTest, IsRefusedAndNoRowIsWritten)
+{
+    const QString file = QStringLiteral(HOSTILE_FILES) + QString::fromUtf8(GetParam().file);
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    const ProgramOutcome outcome = run({QStringLiteral("import"), QStringLiteral("--scene"), QStringLiteral("receivers"), file});
+    expectRefusal(outcome, 2, QFileInfo(file).fileName());
+    EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("ReceiverList")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spreadsheets, HostileSpreadsheetTest,
+    // The length of a string runs past the end of its record: the reader read on past its
+    // buffer.
+    ::testing::Values(HostileSpreadsheet{"XlsStringBeyondItsRecord", "string-beyond-its-record.xls"}),
+    [](const ::testing::TestParamInfo<HostileSpreadsheet>& info) { return std::string(info.param.name); });
+
+namespace {
+
 // Pastes far beyond any address: answered at once, or refused in one line.
 struct HostilePaste {
     const char* name;
