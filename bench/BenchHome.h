@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/Database.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 
 #include <QTemporaryDir>
 

@@ -10,7 +10,7 @@
 #include "Median.h"
 
 #include "platform/spreadsheet/Csv.h"
-#include "records/AddressParser.h"
+#include "address/AddressParser.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "entry/bills/BillForms.h"
 #include "platform/printing/PdfPrinter.h"
 #include "platform/printing/PrintService.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "templates/FormPicture.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "entry/bills/CheckCDHP.h"
 #include "platform/printing/PdfPrinter.h"
 #include "platform/printing/PrintService.h"
-#include "records/MutiPrintCDHP.h"
+#include "batches/MutiPrintCDHP.h"
 #include "templates/FormPicture.h"
 
 #include <QApplication>

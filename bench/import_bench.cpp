@@ -14,10 +14,10 @@
 #include "platform/printing/PrintService.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "platform/spreadsheet/XlsxWriter.h"
-#include "records/ImportMatchLogic.h"
-#include "records/MutiPrint.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "imports/ImportMatchLogic.h"
+#include "batches/MutiPrint.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "templates/FormPicture.h"
 
 #include <QApplication>

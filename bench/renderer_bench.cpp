@@ -8,8 +8,8 @@
 #include "entry/PrintJob.h"
 #include "platform/printing/PdfPrinter.h"
 #include "platform/printing/PrintService.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 
 #include <QElapsedTimer>
 #include <QFile>

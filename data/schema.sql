@@ -418,6 +418,47 @@ CREATE TABLE IF NOT EXISTS DataDEFTable (
   用途 VARCHAR(255) COLLATE NOCASE
 );
 
+-- What the history searches filter on. A date range reads its own rows only, whatever the
+-- size of the history, and the date index carries what the count and total read (the
+-- currency, whether voided, the amount), so a month's total never visits the rows. A
+-- number or party typed whole (an exact search) finds its rows at once; a "contains"
+-- search still reads every row its other filters leave. Amounts have no index of their
+-- own: one on the number read from their text would need this program's own reading
+-- function to write any row.
+CREATE INDEX IF NOT EXISTS DataZPTable_Date ON DataZPTable (出票日期, 币种, 票据状态, 金额);
+CREATE INDEX IF NOT EXISTS DataZPTable_Number ON DataZPTable (票据编号);
+CREATE INDEX IF NOT EXISTS DataZPTable_Drawer ON DataZPTable (出票人账号);
+CREATE INDEX IF NOT EXISTS DataZPTable_Payee ON DataZPTable (收款人全称);
+CREATE INDEX IF NOT EXISTS DataJZDTable_Date ON DataJZDTable (出票日期, 币种, 金额);
+CREATE INDEX IF NOT EXISTS DataJZDTable_Number ON DataJZDTable (票据编号);
+CREATE INDEX IF NOT EXISTS DataJZDTable_Drawer ON DataJZDTable (出票人全称);
+CREATE INDEX IF NOT EXISTS DataJZDTable_Payee ON DataJZDTable (收款人全称);
+CREATE INDEX IF NOT EXISTS DataDHDTable_Date ON DataDHDTable (出票日期, 币种, 票据状态, 金额);
+CREATE INDEX IF NOT EXISTS DataDHDTable_Number ON DataDHDTable (票据编号);
+CREATE INDEX IF NOT EXISTS DataDHDTable_Drawer ON DataDHDTable (出票人全称);
+CREATE INDEX IF NOT EXISTS DataDHDTable_Payee ON DataDHDTable (收款人全称);
+CREATE INDEX IF NOT EXISTS DataJKDTable_Date ON DataJKDTable (出票日期, 币种, 金额);
+CREATE INDEX IF NOT EXISTS DataJKDTable_Number ON DataJKDTable (票据编号);
+CREATE INDEX IF NOT EXISTS DataJKDTable_Payee ON DataJKDTable (收款人全称);
+CREATE INDEX IF NOT EXISTS DataCDHPTable_Date ON DataCDHPTable (出票日期, 币种, 票据状态, 金额);
+CREATE INDEX IF NOT EXISTS DataCDHPTable_Number ON DataCDHPTable (票据编号);
+CREATE INDEX IF NOT EXISTS DataCDHPTable_Drawer ON DataCDHPTable (出票人全称);
+CREATE INDEX IF NOT EXISTS DataCDHPTable_Payee ON DataCDHPTable (收款人全称);
+CREATE INDEX IF NOT EXISTS DataJWHTable_Date ON DataJWHTable (出票日期, 币种, 票据状态, 金额);
+CREATE INDEX IF NOT EXISTS DataJWHTable_Number ON DataJWHTable (票据编号);
+CREATE INDEX IF NOT EXISTS DataJWHTable_Drawer ON DataJWHTable (汇款人名称);
+CREATE INDEX IF NOT EXISTS DataJWHTable_Payee ON DataJWHTable (收款人名称);
+CREATE INDEX IF NOT EXISTS DataKDDTable_Date ON DataKDDTable (寄件日期, 总费用);
+CREATE INDEX IF NOT EXISTS DataKDDTable_Number ON DataKDDTable (快递单号);
+CREATE INDEX IF NOT EXISTS DataKDDTable_Sender ON DataKDDTable (寄件单位);
+CREATE INDEX IF NOT EXISTS DataKDDTable_SenderContact ON DataKDDTable (寄件联系人);
+CREATE INDEX IF NOT EXISTS DataKDDTable_Receiver ON DataKDDTable (收件单位);
+CREATE INDEX IF NOT EXISTS DataKDDTable_ReceiverContact ON DataKDDTable (收件联系人);
+CREATE INDEX IF NOT EXISTS DataDEFTable_Date ON DataDEFTable (出票日期, 币种, 金额);
+CREATE INDEX IF NOT EXISTS DataDEFTable_Number ON DataDEFTable (票据编号);
+CREATE INDEX IF NOT EXISTS DataDEFTable_Drawer ON DataDEFTable (出票人全称);
+CREATE INDEX IF NOT EXISTS DataDEFTable_Payee ON DataDEFTable (收款人全称);
+
 -- Batch lists.
 
 CREATE TABLE IF NOT EXISTS ReceiverList (

@@ -2,7 +2,7 @@
 
 #include "FuzzFile.h"
 
-#include "records/AddressParser.h"
+#include "address/AddressParser.h"
 
 using namespace slipcraft;
 

@@ -6,8 +6,8 @@
 #include "data/Database.h"
 #include "entry/PrintFromValues.h"
 #include "platform/printing/RecordingPrinter.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "templates/FormPicture.h"
 
 #include <QApplication>

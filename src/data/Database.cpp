@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
@@ -11,8 +13,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace slipcraft {
 
@@ -21,6 +27,10 @@ namespace {
 QString engineText(const QSqlError& error)
 {
     const QString text = error.databaseText();
+    // A colleague's save that outlasts the wait: said in words the user can act on.
+    const int code = error.nativeErrorCode().toInt();
+    if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)
+        return kDatabaseBusy + QStringLiteral("（") + (text.isEmpty() ? error.text() : text) + QStringLiteral("）");
     return text.isEmpty() ? error.text() : text;
 }
 
@@ -80,20 +90,92 @@ void sqlVal(sqlite3_context* context, int, sqlite3_value** arguments)
 }
 
 // A stored amount as the whole fen it shows ("￥1,234.50" → 123450): signs of currency,
-// separators and spaces aside; NULL for a text that shows no single number.
+// separators and spaces aside; none for a text that shows no single number.
+std::optional<qint64> storedAmountFen(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const QString amount = trimText(normalizeAmount(QString::fromUtf8(text, sqlite3_value_bytes(value))));
+    return isDecimalNumber(amount) ? amountToFen(amount) : std::nullopt;
+}
+
 void sqlAmountFen(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
-    const QString amount = trimText(normalizeAmount(QString::fromUtf8(text, sqlite3_value_bytes(arguments[0]))));
-    const std::optional<qint64> fen = isDecimalNumber(amount) ? amountToFen(amount) : std::nullopt;
-    if (fen)
+    if (const std::optional<qint64> fen = storedAmountFen(arguments[0]))
         sqlite3_result_int64(context, *fen);
     else
         sqlite3_result_null(context);
+}
+
+// amount_totals(key, apart, amount): per key and apart flag, the rows and their amounts
+// in whole fen, in one pass: a grouping in SQL would sort every row first.
+struct AmountTotals {
+    struct Group {
+        std::string folded; // keys compare as NOCASE does: ASCII letters without case
+        std::string key;    // as first met
+        bool apart = false;
+        qint64 rows = 0;
+        qint64 fen = 0;
+    };
+    std::vector<Group> groups;
+    size_t last = 0; // rows come in runs of one group
+};
+
+std::string asciiFolded(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return folded;
+}
+
+void amountTotalsStep(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    auto** state = static_cast<AmountTotals**>(sqlite3_aggregate_context(context, sizeof(AmountTotals*)));
+    if (!state) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (!*state)
+        *state = new AmountTotals;
+    AmountTotals& totals = **state;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const std::string_view key(text ? text : "", size_t(sqlite3_value_bytes(arguments[0])));
+    const std::string folded = asciiFolded(key);
+    const bool apart = sqlite3_value_int(arguments[1]) != 0;
+    const auto matches = [&](const AmountTotals::Group& group) { return group.apart == apart && group.folded == folded; };
+    if (totals.last >= totals.groups.size() || !matches(totals.groups[totals.last])) {
+        auto found = std::find_if(totals.groups.begin(), totals.groups.end(), matches);
+        if (found == totals.groups.end()) {
+            totals.groups.push_back({folded, std::string(key), apart});
+            found = totals.groups.end() - 1;
+        }
+        totals.last = size_t(found - totals.groups.begin());
+    }
+    AmountTotals::Group& group = totals.groups[totals.last];
+    ++group.rows;
+    if (const std::optional<qint64> fen = storedAmountFen(arguments[2])) {
+        if (__builtin_add_overflow(group.fen, *fen, &group.fen))
+            sqlite3_result_error(context, "integer overflow", -1);
+    }
+}
+
+// [[key, apart, "rows", "fen"], …], the figures as text: JSON numbers are not exact beyond 2^53.
+void amountTotalsFinal(sqlite3_context* context)
+{
+    auto** state = static_cast<AmountTotals**>(sqlite3_aggregate_context(context, 0));
+    QJsonArray groups;
+    if (state && *state) {
+        for (const AmountTotals::Group& group : (*state)->groups)
+            groups.append(QJsonArray{QString::fromStdString(group.key), group.apart, QString::number(group.rows),
+                                     QString::number(group.fen)});
+        delete *state;
+        *state = nullptr;
+    }
+    const QByteArray json = QJsonDocument(groups).toJson(QJsonDocument::Compact);
+    sqlite3_result_text(context, json.constData(), int(json.size()), SQLITE_TRANSIENT);
 }
 
 // A stored date as yyyy-MM-dd however it was written, for sorting; other texts as they are.
@@ -121,6 +203,10 @@ void registerFunctions(const QSqlDatabase& db)
         if (rc != SQLITE_OK)
             throw DatabaseError(QString::fromUtf8(sqlite3_errstr(rc)));
     }
+    const int rc = sqlite3_create_function_v2(rawHandle(db), "amount_totals", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                              nullptr, nullptr, amountTotalsStep, amountTotalsFinal, nullptr);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 // The driver would bind a null QString as NULL and a QDateTime as "yyyy-MM-ddTHH:mm:ss.zzz";
@@ -218,10 +304,11 @@ Database::Database(const QString& filePath, const QString& connectionName, Acces
     , access_(access)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    // mode=rw: a missing file is an error, never a new empty database.
+    // mode=rw: a missing file is an error, never a new empty database. Every connection
+    // waits as long for another writer: long enough for a colleague's save.
     const bool readOnly = access_ == Access::ReadUntrusted;
-    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
-                                  : QStringLiteral("QSQLITE_OPEN_URI"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs)
+                         + (readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(filePath_).absoluteFilePath())
                            .toString(QUrl::FullyEncoded)
                        + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
@@ -331,6 +418,15 @@ void Database::executeScript(const QString& sql)
         sqlite3_free(message);
         throw DatabaseError(text);
     }
+}
+
+void Database::interruptWhen(const std::atomic<bool>& stop)
+{
+    // Asked every thousand steps of the engine: a long scan stops within microseconds.
+    sqlite3_progress_handler(
+        rawHandle(connection()), 1000,
+        [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(&stop));
 }
 
 void Database::beginTransaction()

@@ -8,10 +8,16 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
 namespace slipcraft {
+
+// How long a statement waits for another writer before it fails, milliseconds.
+inline constexpr int kBusyWaitMs = 8000;
+// What a statement that waited in vain says first.
+inline const QString kDatabaseBusy = QStringLiteral("数据库正忙，请稍后再试");
 
 // A statement or connection that failed. text() is the engine's own message, which
 // callers show after their fixed prefix.
@@ -61,6 +67,11 @@ private:
 
 // One database file behind a named Qt connection. The shared connection of the
 // application is named "ADOConnection1"; it opens on the first statement.
+// Its statements know the program's own functions: val(text), the number a text starts
+// with; amount_fen(text), a stored amount in whole fen (NULL when unreadable);
+// date_key(text), a stored date as yyyy-MM-dd for sorting; and the aggregate
+// amount_totals(key, apart, amount), per key (compared as NOCASE does) and apart flag the
+// rows and the sum of amount_fen(amount), as JSON [[key, apart, "rows", "fen"], …].
 class Database {
 public:
     static inline const QString kSharedConnectionName = QStringLiteral("ADOConnection1");
@@ -97,6 +108,10 @@ public:
     // Runs several statements of the program's own text, one after another. Takes no
     // values: anything that comes from outside goes through query() or execute().
     void executeScript(const QString& sql);
+    // From now on a statement of this connection ends with an error soon after stop is
+    // set, from whatever thread; stop must outlive the connection. Opens the connection.
+    // On a file from elsewhere it takes the place of the bound on the work.
+    void interruptWhen(const std::atomic<bool>& stop);
 
     // Runs work in one transaction: commits when it returns, rolls back and rethrows when it throws.
     // The transaction holds the write lock from its start, so that while another program

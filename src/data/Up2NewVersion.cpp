@@ -3,8 +3,8 @@
 #include "data/DatabaseFile.h"
 #include "data/Up2NewVersionLogic.h"
 #include "platform/RunPath.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 
 #include <QApplication>
 #include <QComboBox>

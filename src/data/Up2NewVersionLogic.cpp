@@ -3,8 +3,8 @@
 #include "data/DBTable.h"
 #include "data/Database.h"
 #include "data/DatabaseFile.h"
-#include "shell/Settings.h"
-#include "shell/UserMessages.h"
+#include "context/Settings.h"
+#include "context/UserMessages.h"
 
 #include <QFile>
 

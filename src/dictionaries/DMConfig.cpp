@@ -1,9 +1,9 @@
 #include "dictionaries/DMConfig.h"
 
-#include "shell/AppContext.h"
-#include "shell/UnsavedEdits.h"
-#include "shell/UserMessages.h"
-#include "shell/WindowSettings.h"
+#include "context/AppContext.h"
+#include "widgets/UnsavedEdits.h"
+#include "context/UserMessages.h"
+#include "context/WindowSettings.h"
 #include "templates/Catalogue.h"
 #include "wording/Functions.h"
 

@@ -1,7 +1,7 @@
 #include "dictionaries/SsSet.h"
 
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "wording/Functions.h"
 
 #include <QComboBox>

@@ -12,9 +12,9 @@
 #include "parties/DAOPerson.h"
 #include "parties/PersonManage.h"
 #include "platform/IniFile.h"
-#include "shell/AppContext.h"
-#include "shell/FlowLayout.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "widgets/FlowLayout.h"
+#include "context/UserMessages.h"
 #include "templates/Catalogue.h"
 #include "templates/FormPicture.h"
 #include "templates/FormPlacement.h"
@@ -393,7 +393,7 @@ void TfmBillForm::buildControls()
         buildBox(described);
     for (const BoxSpec& described : kind_.boxes)
         connectBox(described, boxWidget(described.name));
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kind_.tickItemCount; ++i) {
         auto* box = new QCheckBox(panelImgBg);
         box->setObjectName(QStringLiteral("DEFCHECK%1").arg(i));
         connect(box, &QCheckBox::toggled, this, [this] { session_.edited(); });
@@ -1567,17 +1567,39 @@ void TfmBillForm::printAndSaveClick()
 {
     if (!finishEditing())
         return;
-    session_.announce = false;
     btPrintAndSave->setEnabled(false);
-    printClick();
-    saveBill();
+    const bool printed = saveThenPrint(1);
+    btPrintAndSave->setEnabled(true);
+    if (!printed)
+        return;
     if (auto* numbers = qobject_cast<QComboBox*>(boxWidget(QStringLiteral("zdPJBH"))))
         numbers->clear();
     setBoxText(QStringLiteral("zdPJBH"), QString());
     copyClick();
     btSaveAs->setEnabled(false);
-    btPrintAndSave->setEnabled(true);
+}
+
+bool TfmBillForm::saveThenPrint(int copies)
+{
+    // The record first, so that no page ever leaves without one. A history or unchanged
+    // bill has its record already and prints as it is.
+    session_.announce = false;
+    const bool needsSaving = !session_.history && !session_.saved;
+    const bool written = saveBill();
     session_.announce = true;
+    if (needsSaving && !written)
+        return false;
+    if (printBill(copies))
+        return true;
+    // Nothing reached the paper: the save is taken back, so a retry neither prints a
+    // second page for one record nor leaves a record of a page never printed.
+    if (written && session_.undoLastSave()) {
+        updateTitle();
+        btSaveAs->setEnabled(false);
+        context_.messages().show(QStringLiteral("打印没有完成，这张票据没有保存，请检查打印机后重新打印。"),
+                                 QStringLiteral("提示"));
+    }
+    return false;
 }
 
 void TfmBillForm::repeatPrintClick()

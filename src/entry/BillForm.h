@@ -126,6 +126,9 @@ public:
     void AbortPrint();
     // The save button; true when a row was written.
     bool saveBill();
+    // "打印并保存" without what follows it: the bill is saved, then printed; a print that
+    // fails takes the save back. True when printed (and saved where it needed saving).
+    bool saveThenPrint(int copies);
     // The bill as the save would write it, with the kind's own columns.
     BillValues valuesToSave();
 

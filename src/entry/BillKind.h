@@ -205,6 +205,8 @@ struct BillKind {
     bool convertsToDepositSlip = false;
     // Most copies one job may ask for; 0: no limit.
     int copyLimit = 0;
+    // The free tick boxes the form always has, DEFCHECK0 up; a template may list more.
+    int tickItemCount = 6;
 
     // The tool bar and the option strip.
     QString upDownButton = QStringLiteral("btUpOrDown");

@@ -550,6 +550,7 @@ BillKind makeWaybill()
                              QStringLiteral("隐藏发件人信息")),
                     amountFormat};
 
+    kind.tickItemCount = 13;
     kind.hasStatus = false;
     kind.dateColumn = QStringLiteral("寄件日期");
     kind.bankBill = false;

@@ -3,8 +3,8 @@
 #include "entry/BillKind.h"
 
 #include "data/Database.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "wording/Functions.h"
 
 #include <QRegularExpression>
@@ -198,6 +198,12 @@ void BillStore::update(int serial, const BillValues& values, const QString& stat
                 params);
 }
 
+void BillStore::remove(int serial)
+{
+    db_.execute(QStringLiteral("delete from %1 where 流水号=:serial").arg(kind_.historyTable),
+                {{QStringLiteral("serial"), serial}});
+}
+
 QStringList BillStore::unusedNumbers()
 {
     return db_.textColumn(QStringLiteral("select distinct 票据编号 from %1 where 票据状态=:st and "
@@ -313,9 +319,12 @@ BillSession::SaveOutcome BillSession::save(BillValues& values, const QDate& toda
         return SaveOutcome::Failed;
     }
     bool inserted = false;
+    LastSave last{-1, false, std::nullopt, recordNumber, history};
     try {
         BillStore store(context_.db(), kind_);
         const std::optional<QString> status = recordNumber > 0 ? store.status(recordNumber) : std::nullopt;
+        if (status)
+            last.before = store.load(recordNumber);
         if (status && *status == kStatusVoid) {
             messages.show(kind_.voidedMessage, kCaptionHint);
             return SaveOutcome::Failed;
@@ -334,12 +343,36 @@ BillSession::SaveOutcome BillSession::save(BillValues& values, const QDate& toda
         messages.show(error.text(), QStringLiteral("错误"), UserMessages::Icon::Error);
         return SaveOutcome::Failed;
     }
+    last.serial = recordNumber;
+    last.inserted = inserted;
+    lastSave_ = last;
     if (announce)
         messages.show(inserted ? kind_.insertedMessage : kind_.editedMessage, kCaptionHint);
     history = false;
     saved = true;
     event = Event::Saved;
     return SaveOutcome::Written;
+}
+
+bool BillSession::undoLastSave()
+{
+    if (!lastSave_)
+        return true;
+    try {
+        BillStore store(context_.db(), kind_);
+        if (lastSave_->inserted)
+            store.remove(lastSave_->serial);
+        else if (lastSave_->before)
+            store.update(lastSave_->serial, *lastSave_->before, lastSave_->before->value(kStatusColumn).toString());
+    } catch (const DatabaseError& error) {
+        context_.messages().show(error.text(), QStringLiteral("错误"), UserMessages::Icon::Error);
+        return false;
+    }
+    recordNumber = lastSave_->recordNumberBefore;
+    history = lastSave_->historyBefore;
+    saved = false;
+    lastSave_.reset();
+    return true;
 }
 
 void BillSession::renew()

@@ -95,6 +95,7 @@ public:
     int insert(const BillValues& values, const QString& status);
     // Rewrites the row's columns, and its status unless it is empty.
     void update(int serial, const BillValues& values, const QString& status);
+    void remove(int serial);
     // Distinct numbers entered in advance and not used yet, ascending.
     QStringList unusedNumbers();
     // The first row of that number whose status is still "未用"; used and voided rows
@@ -140,6 +141,10 @@ public:
     // changing the date to today when the user agrees. Declined: the user said No to
     // saving a history bill as a new one; Failed: told to the user.
     SaveOutcome save(BillValues& values, const QDate& today);
+    // Takes back the last save, when what it was for (a print) did not happen: a row it
+    // added is removed, a row it rewrote gets its columns and status back, and the bill is
+    // unsaved again. False (after telling the user) when the database refused.
+    bool undoLastSave();
     // "新建(&N)".
     void renew();
     // "复制(&C)": false, with nothing changed, for a bill never stored.
@@ -154,6 +159,15 @@ public:
 private:
     AppContext& context_;
     const BillKind& kind_;
+    // What the last save changed, until the next one.
+    struct LastSave {
+        int serial = -1;
+        bool inserted = false;
+        std::optional<BillValues> before; // the row as it was, when rewritten
+        int recordNumberBefore = -1;
+        bool historyBefore = false;
+    };
+    std::optional<LastSave> lastSave_;
 };
 
 } // namespace slipcraft

@@ -2,8 +2,8 @@
 
 #include "entry/FormControls.h"
 #include "entry/PrintRenderer.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "entry/InputValue.h"
 
-#include "shell/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "wording/Functions.h"
 
 #include <QComboBox>

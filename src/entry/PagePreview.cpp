@@ -2,7 +2,7 @@
 
 #include "entry/PrintPreviewLogic.h"
 #include "platform/printing/PreviewPrinter.h"
-#include "shell/WindowParts.h"
+#include "widgets/WindowParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -76,7 +76,7 @@ void PreviewSheet::paintEvent(QPaintEvent*)
         // Device pixels of the printer onto the screen, millimetre for millimetre.
         const double scale = pixelsPerMm_ * 25.4 / printerDpi_;
         painter.scale(scale, scale);
-        paintSteps(painter, steps_, printerDpi_, [] { return true; });
+        paintSteps(painter, steps_, printerDpi_);
         painter.restore();
     }
     painter.setPen(QPen(kWarningColour, 2, Qt::DashLine));

@@ -6,8 +6,8 @@
 #include "entry/PrintJob.h"
 #include "platform/printing/PrintService.h"
 #include "platform/printing/Printer.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "templates/Catalogue.h"
 #include "wording/Functions.h"
 
@@ -273,19 +273,15 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
             return result;
         }
     }
-    if (!form->printBill(copies)) {
+    // Saved first, printed after: a failed print takes the save back.
+    const bool printed = save ? form->saveThenPrint(copies) : form->printBill(copies);
+    result.warnings = form->printWarnings();
+    if (!printed) {
         result.badInput = false;
         return result;
     }
-    result.warnings = form->printWarnings();
-    if (save) {
-        form->session().announce = false;
-        if (!form->saveBill()) {
-            result.badInput = false;
-            return result;
-        }
+    if (save)
         result.serial = form->session().recordNumber;
-    }
     result.ok = true;
     result.badInput = false;
     return result;

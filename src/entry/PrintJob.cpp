@@ -6,8 +6,8 @@
 #include "platform/printing/PreviewPrinter.h"
 #include "platform/printing/PrintService.h"
 #include "platform/printing/Printer.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "wording/Functions.h"
 
 #include <QList>
@@ -62,6 +62,27 @@ PrintJob::PrintJob(AppContext& context, PrintSource& source)
 {
 }
 
+PrintJob::~PrintJob()
+{
+    releaseDebugLog();
+}
+
+void PrintJob::holdDebugLog()
+{
+    if (holdingDebugLog_)
+        return;
+    context_.beginDebugBatch();
+    holdingDebugLog_ = true;
+}
+
+void PrintJob::releaseDebugLog()
+{
+    if (!holdingDebugLog_)
+        return;
+    holdingDebugLog_ = false;
+    context_.endDebugBatch();
+}
+
 Printer& PrintJob::printer()
 {
     return context_.printService()->printer();
@@ -72,6 +93,7 @@ void PrintJob::failJob()
     context_.printReady = false;
     context_.messages().show(kPrinterUnusable, kHint);
     printer().abort();
+    releaseDebugLog();
 }
 
 bool PrintJob::PrintPrepare()
@@ -145,6 +167,7 @@ bool PrintJob::PrinterTransBegin(int copies)
     if (source_.copyLimit() > 0)
         count = std::min(count, source_.copyLimit());
     printer().setCopyCount(count);
+    holdDebugLog();
     // A job that never started must not go on to print nothing and report success.
     if (!printer().beginDocument(source_.billType())) {
         failJob();
@@ -236,6 +259,7 @@ bool PrintJob::PrinterTransEnd()
         return false;
     }
     context_.printReady = false;
+    releaseDebugLog();
     return true;
 }
 
@@ -243,6 +267,7 @@ void PrintJob::AbortPrint()
 {
     if (PrintService* service = context_.printService())
         service->printer().abort();
+    releaseDebugLog();
 }
 
 } // namespace slipcraft

@@ -57,12 +57,16 @@ public:
 class PrintJob {
 public:
     PrintJob(AppContext& context, PrintSource& source);
+    ~PrintJob();
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
 
     // Checks the template and the printers, reads the whole-form offset, sets up the
     // paper and, when the switch asks for it, shows the printer dialog. True when ready.
     bool PrintPrepare();
     // Starts the job with its copy count (below 2: one). False when not ready or when
-    // the printer refused, which the user is told and which ends the job.
+    // the printer refused, which the user is told and which ends the job. What the
+    // passes put in the debug log reaches it in one write when the job ends.
     bool PrinterTransBegin(int copies);
     // One print pass of the bill on the form. False when not ready or the form's
     // items could not be read.
@@ -83,6 +87,8 @@ public:
 private:
     Printer& printer();
     void failJob();
+    void holdDebugLog();
+    void releaseDebugLog();
 
     AppContext& context_;
     PrintSource& source_;
@@ -91,6 +97,7 @@ private:
     QSize paper_; // the face, 0.1 mm
     int page_ = 0;
     QList<PrintWarning> warnings_;
+    bool holdingDebugLog_ = false;
 };
 
 // Sends the context's print jobs to another print service while it lives.

@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "entry/PrintRenderer.h"
 #include "platform/printing/Printer.h"
-#include "shell/AppContext.h"
+#include "context/AppContext.h"
 #include "wording/Functions.h"
 
 #include <QHash>

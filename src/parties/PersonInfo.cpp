@@ -2,9 +2,9 @@
 
 #include "dictionaries/Dictionaries.h"
 #include "parties/PersonManageLogic.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
-#include "shell/WindowSettings.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
+#include "context/WindowSettings.h"
 #include "wording/Functions.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "parties/DAOPerson.h"
-#include "shell/UnsavedEdits.h"
+#include "widgets/UnsavedEdits.h"
 
 #include <QDialog>
 

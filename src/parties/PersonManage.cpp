@@ -1,12 +1,12 @@
 #include "parties/PersonManage.h"
 
 #include "parties/PersonInfo.h"
-#include "records/GridTools.h"
-#include "records/ImportMatch.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
-#include "shell/WindowParts.h"
-#include "shell/WindowSettings.h"
+#include "widgets/GridTools.h"
+#include "imports/ImportMatch.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
+#include "widgets/WindowParts.h"
+#include "context/WindowSettings.h"
 
 #include <QComboBox>
 #include <QFrame>

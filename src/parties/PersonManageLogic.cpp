@@ -1,6 +1,6 @@
 #include "parties/PersonManageLogic.h"
 
-#include "shell/AppContext.h"
+#include "context/AppContext.h"
 #include "wording/Functions.h"
 
 #include <QSqlError>

@@ -58,6 +58,7 @@ IniFile::~IniFile() = default;
 void IniFile::reload()
 {
     store_->ini.Reset();
+    unsaved_ = false;
     const QByteArray text = fileTextAsUtf8(path_);
     if (!text.isEmpty())
         store_->ini.LoadData(text.constData(), size_t(text.size()));
@@ -143,13 +144,16 @@ bool IniFile::endBatch()
 {
     if (batchDepth_ > 0 && --batchDepth_ > 0)
         return true;
-    return save();
+    return !unsaved_ || save();
 }
 
-bool IniFile::save() const
+bool IniFile::save()
 {
-    if (batchDepth_ > 0)
+    if (batchDepth_ > 0) {
+        unsaved_ = true;
         return true;
+    }
+    unsaved_ = false;
     std::string text;
     if (store_->ini.Save(text) < 0)
         return false;

@@ -38,18 +38,20 @@ public:
     // Reads the file again, dropping what is in memory.
     void reload();
 
-    // Between these, writes stay in memory and the file is saved once at the end:
-    // for building a whole file. endBatch returns whether that save worked.
+    // Between these, writes stay in memory and the file is saved once at the end, or
+    // not at all when nothing was written: for building a whole file, or for a log
+    // written in one go. Batches nest. endBatch returns whether that save worked.
     void beginBatch();
     bool endBatch();
 
 private:
-    bool save() const;
+    bool save();
 
     struct Store;
     QString path_;
     std::unique_ptr<Store> store_;
     int batchDepth_ = 0;
+    bool unsaved_ = false;
 };
 
 } // namespace slipcraft

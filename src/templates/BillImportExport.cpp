@@ -2,12 +2,12 @@
 
 #include "data/Database.h"
 #include "entry/ImageShow.h"
-#include "shell/AppContext.h"
-#include "shell/StartUp.h"
-#include "shell/UserMessages.h"
-#include "shell/WindowSettings.h"
+#include "context/AppContext.h"
+#include "context/Product.h"
+#include "context/UserMessages.h"
+#include "context/WindowSettings.h"
 #include "templates/TemplatePackage.h"
-#include "shell/WindowParts.h"
+#include "widgets/WindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>

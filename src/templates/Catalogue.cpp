@@ -3,8 +3,8 @@
 #include "data/Database.h"
 #include "platform/IniFile.h"
 #include "platform/RunPath.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,14 +3,14 @@
 #include "data/Database.h"
 #include "entry/ImageShow.h"
 #include "entry/InputValue.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
-#include "shell/WindowSettings.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
+#include "context/WindowSettings.h"
 #include "templates/BillImportExport.h"
 #include "templates/Catalogue.h"
 #include "templates/PrintOffset.h"
-#include "shell/WindowParts.h"
-#include "records/GridTools.h"
+#include "widgets/WindowParts.h"
+#include "widgets/GridTools.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "templates/LayoutUndo.h"
 
-#include "shell/UserMessages.h"
+#include "context/UserMessages.h"
 #include "templates/LayoutDesign.h"
 #include "templates/LayoutHistory.h"
 

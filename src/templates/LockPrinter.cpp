@@ -1,7 +1,7 @@
 #include "templates/LockPrinter.h"
 
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "templates/PrinterParam.h"
 #include "templates/PrinterParamLogic.h"
 #include "wording/Functions.h"

@@ -2,8 +2,8 @@
 
 #include "platform/IniFile.h"
 #include "platform/RunPath.h"
-#include "shell/AppContext.h"
-#include "shell/StartUp.h"
+#include "context/AppContext.h"
+#include "context/Product.h"
 #include "templates/PrintOffsetLogic.h"
 
 #include <QComboBox>

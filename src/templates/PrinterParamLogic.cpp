@@ -3,8 +3,8 @@
 #include "data/Database.h"
 #include "platform/IniFile.h"
 #include "platform/printing/PrintService.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "wording/Functions.h"
 
 namespace slipcraft {

@@ -148,6 +148,31 @@ TEST(PrepareDatabaseFile, AddsMissingIndexesToAnOlderFile)
               QStringLiteral("王五"));
 }
 
+// A file from before the history searches had their indexes gets them on its next
+// opening, its bills as they were.
+TEST(PrepareDatabaseFile, AddsTheHistoryIndexesAFileLacks)
+{
+    TempHome home;
+    home.createDatabase();
+    const QString historyIndexes =
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name LIKE 'Data%Table' ORDER BY name");
+    QStringList indexes;
+    {
+        Database db(home.databasePath(), QStringLiteral("drop-indexes"));
+        indexes = db.textColumn(historyIndexes);
+        for (const QString& index : indexes)
+            db.execute(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+        db.execute(QStringLiteral("INSERT INTO DataZPTable (票据编号, 出票日期) VALUES ('A1', '2026-01-05')"));
+    }
+    EXPECT_TRUE(indexes.contains(QStringLiteral("DataZPTable_Date"))) << indexes.join(u' ').toStdString();
+    EXPECT_EQ(prepareDatabaseFile(home.databasePath()), QString());
+    Database db(home.databasePath(), QStringLiteral("indexes-back"));
+    EXPECT_EQ(db.textColumn(historyIndexes), indexes);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 票据编号 FROM DataZPTable INDEXED BY DataZPTable_Date "
+                                       "WHERE 出票日期 >= '2026-01-01'")).toString(),
+              QStringLiteral("A1"));
+}
+
 // A file from before a bill type's form existed gets that bill type's product data; what
 // it has already stays as it is, and a template id taken by the user's own template is
 // never reused.

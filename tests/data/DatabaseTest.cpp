@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -260,6 +261,49 @@ TEST_F(DatabaseTest, SumOfAmountsSkipsBlanksAndCountsWordsAsZero)
     EXPECT_DOUBLE_EQ(sum.toDouble(), 300.25);
 }
 
+// One pass over the rows: per key, compared as NOCASE compares (ASCII letters only), and
+// per apart flag, the rows and the exact sum of the amounts they show; the key is kept as
+// first met, and an amount that shows no number counts its row and adds nothing.
+TEST_F(DatabaseTest, AmountTotalsGroupLikeNocaseAndSumInWholeFen)
+{
+    db->executeScript(QStringLiteral("CREATE TABLE t (k, apart, m)"));
+    const auto totals = [&] {
+        return db->scalar(QStringLiteral("SELECT amount_totals(k, apart, m) FROM t")).toString();
+    };
+    EXPECT_EQ(totals(), QStringLiteral("[]"));
+    struct Row {
+        const char* key;
+        int apart;
+        QVariant amount;
+    };
+    const Row rows[] = {
+        {"USD", 0, QStringLiteral("1,000.10")}, {"人民币", 0, QStringLiteral("￥0.10")}, {"usd", 0, QStringLiteral("0.20")},
+        {"人民币", 1, QStringLiteral("300")},    {"人民币", 0, QStringLiteral("1.2.3")}, {"美元", 0, QVariant()},
+        {"Usd", 1, QStringLiteral("１２．５")},  {"人民币", 0, QStringLiteral("0.20")},
+    };
+    for (const Row& row : rows)
+        db->execute(QStringLiteral("INSERT INTO t VALUES (:k, :a, :m)"),
+                    {{QStringLiteral("k"), QString::fromUtf8(row.key)}, {QStringLiteral("a"), row.apart},
+                     {QStringLiteral("m"), row.amount}});
+    EXPECT_EQ(totals(), QStringLiteral(R"([["USD",false,"2","100030"],["人民币",false,"3","30"],)"
+                                       R"(["人民币",true,"1","30000"],["美元",false,"1","0"],["Usd",true,"1","1250"]])"));
+
+    // A sum beyond what whole fen can count fails, as sum() does, rather than wrap round.
+    db->execute(QStringLiteral("INSERT INTO t SELECT 'x', 0, '9999999999999.99' FROM "
+                               "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n)"));
+    EXPECT_THROW(totals(), DatabaseError);
+}
+
+TEST_F(DatabaseTest, AStatementStopsOnceItsStopIsSet)
+{
+    std::atomic<bool> stop{false};
+    db->interruptWhen(stop);
+    const QString longCount = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) SELECT count(*) FROM n");
+    EXPECT_EQ(count(longCount), 100000);
+    stop = true;
+    EXPECT_THROW(count(longCount), DatabaseError);
+}
 
 // A read that meets a damaged page in the middle of its rows reports it: the rows read
 // so far must not pass for all of them.

@@ -6,7 +6,7 @@
 #include "data/DatabaseFile.h"
 #include "data/Up2NewVersion.h"
 #include "data/Up2NewVersionLogic.h"
-#include "shell/AppContext.h"
+#include "context/AppContext.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "dictionaries/Com.h"
 #include "dictionaries/DMConfig.h"
 #include "dictionaries/SsSet.h"
-#include "shell/AppContext.h"
+#include "context/AppContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "EntryFixture.h"
+#include "FileWrites.h"
 #include "PdfReader.h"
 
 #include "entry/BillForm.h"
@@ -12,6 +13,7 @@
 #include "parties/DAOPerson.h"
 #include "platform/printing/PdfPrinter.h"
 #include "platform/printing/RecordingPrinter.h"
+#include "templates/Catalogue.h"
 #include "wording/Functions.h"
 
 #include <QCheckBox>
@@ -952,6 +954,47 @@ TEST_F(WaybillTest, PrintingOneSideOnly)
     tick(form.get(), "cfgWantPrintRQ")->setChecked(false);
     EXPECT_FALSE(printed().contains(QStringLiteral("2026")));
     context.setPrintService(nullptr);
+}
+
+// The waybill has all thirteen free tick items its items name; one the template shows
+// prints its tick where the template puts it, and no print looks for a box in vain
+// (the debug log stays untouched).
+TEST_F(WaybillTest, EveryTickItemIsThereAndPrints)
+{
+    const int id = open(waybillKind())->templateId();
+    db().execute(QStringLiteral("update CKControl set NeedShow = 1, NeedPrint = 1 where CheckTypeId = :id and "
+                                "CtlName = 'DEFCHECK9'"),
+                 {{QStringLiteral("id"), id}});
+    context.catalogue().buildCheckIniFile(id);
+    auto form = openWaybill();
+    for (int i = 0; i <= 12; ++i)
+        EXPECT_NE(tick(form.get(), QStringLiteral("DEFCHECK%1").arg(i).toLatin1().constData()), nullptr) << i;
+    EXPECT_EQ(tick(form.get(), "DEFCHECK13"), nullptr);
+    tick(form.get(), "DEFCHECK9")->setChecked(true);
+
+    FileWrites debugWrites(home.path(QStringLiteral("Debug.ini")));
+    RecordingPrinter printer;
+    SinglePrinterService service(printer);
+    context.setPrintService(&service);
+    ASSERT_TRUE(form->printBill(1));
+    context.setPrintService(nullptr);
+    EXPECT_EQ(debugWrites.count(), 0);
+
+    QList<PrintEvent> ticks;
+    for (const PrintEvent& e : printer.texts())
+        if (e.text == QStringLiteral("√"))
+            ticks << e;
+    ASSERT_EQ(ticks.size(), 1);
+    SqlQuery place = db().query(QStringLiteral("select c.CtlX + t.XMove, c.CtlY + t.YMove from CKControl c join "
+                                               "CKTypeTable t on t.CheckTypeId = c.CheckTypeId where c.CheckTypeId = "
+                                               ":id and c.CtlName = 'DEFCHECK9'"),
+                                {{QStringLiteral("id"), id}});
+    ASSERT_TRUE(place.next());
+    // Its left edge lies within the 5 mm before the next tick item's.
+    const qint64 left = printerPixels(place.value(0).toLongLong(), printer.dpiX);
+    EXPECT_GE(ticks[0].position.x(), left);
+    EXPECT_LT(ticks[0].position.x(), left + printerPixels(50, printer.dpiX));
+    EXPECT_EQ(ticks[0].position.y(), printerPixels(place.value(1).toLongLong(), printer.dpiY));
 }
 
 // The batch drives the job step by step: one page per receiver, one job.

@@ -160,6 +160,60 @@ TEST_F(ChequeFormTest, SaveThenPrintAndSaveLeavesANewCopy)
     context.setPrintService(nullptr);
 }
 
+// "打印并保存" stores the bill before its page goes out; a page that never reaches the
+// paper takes the save back: no new row, a pre-entered number unused again.
+TEST_F(ChequeFormTest, PrintAndSaveStoresFirstAndTakesItBackWhenPrintingFails)
+{
+    struct FailingPrinter : RecordingPrinter {
+        bool endDocument() override
+        {
+            RecordingPrinter::endDocument();
+            return false;
+        }
+    };
+    db().execute(QStringLiteral("insert into DataZPTable (票据编号, 票据状态, 付款行名称, 出票人账号) "
+                                "values ('1001', '未用', '工商银行', '0200')"));
+    TfmCheckZP form(context);
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* button = qobject_cast<QToolButton*>(findNamedControl(&form, QStringLiteral("btPrintAndSave")));
+    const auto statusOf = [this](const char* number) {
+        return db().scalar(QStringLiteral("select 票据状态 from DataZPTable where 票据编号=:n"),
+                           {{QStringLiteral("n"), QString::fromLatin1(number)}})
+            .toString();
+    };
+
+    // A new cheque: the printer fails, nothing is stored and the clerk is told.
+    FailingPrinter failing;
+    OnePrinterService broken(failing);
+    context.setPrintService(&broken);
+    form.setInComp(QStringLiteral("收款单位甲"));
+    ASSERT_TRUE(form.setJEXX(QStringLiteral("100")));
+    button->click();
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(form.session().recordNumber, -1);
+    EXPECT_FALSE(form.session().saved);
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("打印没有完成，这张票据没有保存，请检查打印机后重新打印。"));
+
+    // On a number entered in advance: the failed print leaves it unused, as it was.
+    auto* number = qobject_cast<QComboBox*>(findNamedControl(&form, QStringLiteral("zdPJBH")));
+    number->setCurrentText(QStringLiteral("1001"));
+    emit number->textActivated(QStringLiteral("1001"));
+    button->click();
+    EXPECT_EQ(statusOf("1001"), QStringLiteral("未用"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select coalesce(金额, '') from DataZPTable where 票据编号='1001'")).toString(),
+              QString());
+
+    // With a printer that works the same click stores the row first and prints it.
+    RecordingPrinter printer;
+    OnePrinterService working(printer);
+    context.setPrintService(&working);
+    emit number->textActivated(QStringLiteral("1001"));
+    button->click();
+    EXPECT_EQ(statusOf("1001"), QStringLiteral("已用"));
+    EXPECT_FALSE(printer.texts().isEmpty());
+    context.setPrintService(nullptr);
+}
+
 TEST_F(ChequeFormTest, HistoryChequeIsReloadedWithItsTickItems)
 {
     db().execute(QStringLiteral("update ckTypeTable set CheckBoxs='A,B' where CheckTypeId=:id"), {{QStringLiteral("id"), templateId}});

@@ -7,7 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/printing/PrintService.h"
 #include "platform/printing/RecordingPrinter.h"
-#include "shell/AppContext.h"
+#include "context/AppContext.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "TempHome.h"
 
 #include "entry/ImageShow.h"
-#include "shell/AppContext.h"
+#include "context/AppContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "EntryFixture.h"
+#include "FileWrites.h"
 
 #include "entry/ControlValues.h"
 #include "entry/PrintJob.h"
 #include "entry/PrintRenderer.h"
-#include "shell/Settings.h"
+#include "context/Settings.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -424,4 +425,38 @@ TEST_F(PrintJobTest, AbortDiscardsTheJobReadyOrNot)
 
     context.setPrintService(nullptr);
     job.AbortPrint();
+}
+
+// What a job's passes log (here the missing zdMissing of every bill) reaches Debug.ini in
+// one write when the job ends or is withdrawn; a job with nothing to log writes nothing.
+TEST_F(PrintJobTest, DebugLogIsWrittenOnceAJob)
+{
+    const QString debugFile = home.path(QStringLiteral("Debug.ini"));
+    FileWrites writes(debugFile);
+    ASSERT_TRUE(job.PrintPrepare());
+    ASSERT_TRUE(job.PrinterTransBegin(0));
+    for (int bill = 0; bill < 3; ++bill) {
+        if (bill > 0)
+            ASSERT_TRUE(job.NewCheckPage());
+        ASSERT_TRUE(job.SendCheckToPrinter());
+    }
+    EXPECT_EQ(writes.count(), 0);
+    ASSERT_TRUE(job.PrinterTransEnd());
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(IniFile(debugFile).keys(QStringLiteral("debug")).size(), 3);
+    EXPECT_EQ(debugEntry(QStringLiteral("getControlValue-3")), QStringLiteral("ZDMISSING=nil  not found."));
+
+    ASSERT_TRUE(job.PrintPrepare());
+    ASSERT_TRUE(job.PrinterTransBegin(1));
+    ASSERT_TRUE(job.SendCheckToPrinter());
+    job.AbortPrint();
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(debugEntry(QStringLiteral("getControlValue-4")), QStringLiteral("ZDMISSING=nil  not found."));
+
+    edit(QStringLiteral("zdMissing"), QStringLiteral("补上"));
+    ASSERT_TRUE(job.PrintPrepare());
+    ASSERT_TRUE(job.PrinterTransBegin(1));
+    ASSERT_TRUE(job.SendCheckToPrinter());
+    ASSERT_TRUE(job.PrinterTransEnd());
+    EXPECT_EQ(writes.count(), 0);
 }

@@ -36,7 +36,7 @@ expect_all("${listing}" "the package"
 execute_process(COMMAND dpkg-deb -f ${packages} Depends OUTPUT_VARIABLE depends COMMAND_ERROR_IS_FATAL ANY)
 expect_all("${depends}" "Depends"
   libqt6widgets6 libqt6printsupport6 libqt6sql6 libqt6sql6-sqlite libsqlite3-0 libsodium23 libxlsxwriter
-  libfreexl1 libzip4 qt6-translations-l10n fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei)
+  libgsf-1-114 libzip4 qt6-translations-l10n fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei)
 
 set(tree ${OUT}/tree)
 execute_process(COMMAND dpkg-deb -x ${packages} ${tree} COMMAND_ERROR_IS_FATAL ANY)

@@ -3,7 +3,7 @@
 
 #include "data/Database.h"
 #include "parties/PersonManageLogic.h"
-#include "shell/AppContext.h"
+#include "context/AppContext.h"
 
 #include <gtest/gtest.h>
 

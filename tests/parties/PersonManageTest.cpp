@@ -6,7 +6,7 @@
 #include "data/Database.h"
 #include "parties/PersonInfo.h"
 #include "parties/PersonManage.h"
-#include "shell/AppContext.h"
+#include "context/AppContext.h"
 
 #include <gtest/gtest.h>
 

@@ -139,3 +139,22 @@ TEST_F(IniFileTest, ABatchIsSavedOnceAtItsEnd)
     unwritable.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
     EXPECT_FALSE(unwritable.endBatch());
 }
+
+// A batch that wrote nothing leaves the file alone; an inner batch saves nothing until
+// the outer one ends.
+TEST_F(IniFileTest, ABatchSavesOnlyWhatWasWritten)
+{
+    IniFile ini(path);
+    ini.beginBatch();
+    EXPECT_TRUE(ini.endBatch());
+    EXPECT_FALSE(QFile::exists(path));
+
+    ini.beginBatch();
+    ini.beginBatch();
+    ini.writeString(QStringLiteral("debug"), QStringLiteral("getControlValue-1"), QStringLiteral("X=nil  not found."));
+    EXPECT_TRUE(ini.endBatch());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(ini.endBatch());
+    EXPECT_EQ(IniFile(path).readString(QStringLiteral("debug"), QStringLiteral("getControlValue-1")),
+              QStringLiteral("X=nil  not found."));
+}

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTransform>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <vector>
 
 namespace pdfreader {
 
@@ -17,6 +25,71 @@ QString run(const QString& program, const QStringList& arguments)
     EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
     EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The bounding boxes of the 8-connected dark pixels of a grey page.
+QList<QRect> inkBlobs(const QImage& page)
+{
+    const int width = page.width();
+    const int height = page.height();
+    std::vector<std::uint8_t> unvisitedInk(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uchar* line = page.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            unvisitedInk[static_cast<size_t>(y) * width + x] = line[x] < 128;
+    }
+    QList<QRect> blobs;
+    std::vector<size_t> pending;
+    for (size_t start = 0; start < unvisitedInk.size(); ++start) {
+        if (!unvisitedInk[start])
+            continue;
+        unvisitedInk[start] = 0;
+        pending.push_back(start);
+        QRect box;
+        while (!pending.empty()) {
+            const size_t at = pending.back();
+            pending.pop_back();
+            const int x = static_cast<int>(at % width);
+            const int y = static_cast<int>(at / width);
+            box |= QRect(x, y, 1, 1);
+            for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx) {
+                    const size_t next = static_cast<size_t>(ny) * width + nx;
+                    if (unvisitedInk[next]) {
+                        unvisitedInk[next] = 0;
+                        pending.push_back(next);
+                    }
+                }
+        }
+        blobs.append(box);
+    }
+    return blobs;
+}
+
+// Blobs closer than gap pixels, directly or through others, joined into one box.
+QList<QRect> joinNear(const QList<QRect>& blobs, int gap)
+{
+    std::vector<qsizetype> group(blobs.size());
+    std::iota(group.begin(), group.end(), 0);
+    const auto root = [&group](qsizetype i) {
+        while (group[i] != i)
+            i = group[i] = group[group[i]];
+        return i;
+    };
+    for (qsizetype i = 0; i < blobs.size(); ++i) {
+        const QRect reach = blobs[i].adjusted(-gap, -gap, gap, gap);
+        for (qsizetype j = i + 1; j < blobs.size(); ++j)
+            if (reach.intersects(blobs[j]))
+                group[root(j)] = root(i);
+    }
+    std::vector<QRect> joined(blobs.size());
+    for (qsizetype i = 0; i < blobs.size(); ++i)
+        joined[root(i)] |= blobs[i];
+    QList<QRect> items;
+    for (const QRect& box : joined)
+        if (!box.isNull())
+            items.append(box);
+    return items;
 }
 
 } // namespace
@@ -85,6 +158,28 @@ QStringList fonts(const QString& pdfPath)
         names.append(name);
     }
     return names;
+}
+
+QList<QRectF> inkItems(const QString& pdfPath, int dpi, double gapMm, int quarterTurns)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-aa"),
+                                     QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
+                                     QStringLiteral("-l"), QStringLiteral("1"), pdfPath, base});
+    QImage page(base + QStringLiteral(".pgm"));
+    EXPECT_FALSE(page.isNull()) << "pdftoppm drew nothing of " << pdfPath.toStdString();
+    page = page.convertToFormat(QImage::Format_Grayscale8).transformed(QTransform().rotate(90.0 * quarterTurns));
+
+    const double mmPerPixel = 25.4 / dpi;
+    QList<QRectF> items;
+    for (const QRect& box : joinNear(inkBlobs(page), qRound(gapMm / mmPerPixel)))
+        items.append(QRectF(box.x() * mmPerPixel, box.y() * mmPerPixel, box.width() * mmPerPixel, box.height() * mmPerPixel));
+    std::sort(items.begin(), items.end(), [](const QRectF& a, const QRectF& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return items;
 }
 
 } // namespace pdfreader

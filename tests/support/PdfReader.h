@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -32,6 +33,12 @@ Info info(const QString& pdfPath);
 
 // The names of the fonts the file uses (`pdffonts`), without subset prefixes.
 QStringList fonts(const QString& pdfPath);
+
+// The ink of the first page as `pdftoppm` draws it at dpi without smoothing, in items:
+// ink blobs less than gapMm apart make one item, so that a word or a number is one.
+// Each item is its bounding box in millimetres from the page's top-left corner, once
+// the page is turned clockwise quarterTurns times; sorted top to bottom, left to right.
+QList<QRectF> inkItems(const QString& pdfPath, int dpi, double gapMm, int quarterTurns = 0);
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 

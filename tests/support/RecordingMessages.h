@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/UserMessages.h"
+#include "context/UserMessages.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "TempHome.h"
 
 #include "data/Database.h"
-#include "shell/AppContext.h"
+#include "context/AppContext.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "entry/BillKind.h"
 #include "entry/InputValue.h"
 #include "platform/RegistryStore.h"
-#include "shell/MainMDI.h"
+#include "frontends/MainMDI.h"
 #include "entry/TestPage.h"
 #include "platform/IniFile.h"
 #include "platform/printing/PdfPrinter.h"

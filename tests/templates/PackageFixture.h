@@ -4,7 +4,7 @@
 #include "TempHome.h"
 
 #include "data/Database.h"
-#include "shell/AppContext.h"
+#include "context/AppContext.h"
 #include "templates/FormPicture.h"
 
 #include <gtest/gtest.h>

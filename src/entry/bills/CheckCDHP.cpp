@@ -1,9 +1,9 @@
 #include "entry/bills/CheckCDHP.h"
 
 #include "entry/bills/CheckCDHPLogic.h"
-#include "records/MutiPrintCDHP.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "batches/MutiPrintCDHP.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "wording/Functions.h"
 
 #include <QCheckBox>

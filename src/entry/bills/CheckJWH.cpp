@@ -2,8 +2,8 @@
 
 #include "dictionaries/Dictionaries.h"
 #include "entry/bills/CheckJWHLogic.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

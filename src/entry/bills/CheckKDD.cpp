@@ -2,10 +2,10 @@
 
 #include "dictionaries/Dictionaries.h"
 #include "entry/bills/CheckKDDLogic.h"
-#include "records/MatchAddr.h"
-#include "records/MutiPrint.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "address/MatchAddr.h"
+#include "batches/MutiPrint.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "wording/Functions.h"
 
 #include <QCheckBox>

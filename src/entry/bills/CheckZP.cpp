@@ -3,8 +3,8 @@
 #include "entry/bills/CheckJZD.h"
 #include "parties/DAOPerson.h"
 #include "parties/PersonManage.h"
-#include "shell/AppContext.h"
-#include "shell/UserMessages.h"
+#include "context/AppContext.h"
+#include "context/UserMessages.h"
 #include "wording/Functions.h"
 
 #include <QCheckBox>

@@ -37,7 +37,11 @@ PdfPrinter::PdfPrinter(const QString& outputFolder)
     metrics_.setPageSize(QPageSize(QPageSize::A4));
 }
 
-PdfPrinter::~PdfPrinter() = default;
+PdfPrinter::~PdfPrinter()
+{
+    // A job still open leaves no file.
+    abort();
+}
 
 QString PdfPrinter::name() const
 {

@@ -1,5 +1,7 @@
 #include "platform/printing/PreviewPrinter.h"
 
+#include <utility>
+
 namespace slipcraft {
 
 PreviewPrinter::PreviewPrinter(const Printer& target)
@@ -17,24 +19,29 @@ PreviewPrinter::PreviewPrinter(const QString& name, int resolution)
     metrics_.setResolution(resolution);
 }
 
-bool PreviewPrinter::deliver(const Job& job)
+bool PreviewPrinter::beginDelivery(const Job& job)
 {
-    pages_.clear();
-    paperMm_ = job.layout.fullRect(QPageLayout::Millimeter).size();
-    PrintFont font = initialPrintFont();
-    QList<PrintStep> page{font};
-    for (const PrintStep& step : job.steps) {
-        if (std::holds_alternative<PageBreak>(step)) {
-            pages_.append(page);
-            page = {font};
-            continue;
-        }
-        if (const auto* selected = std::get_if<PrintFont>(&step))
-            font = *selected;
-        page.append(step);
-    }
-    pages_.append(page);
+    caught_.clear();
+    caughtPaperMm_ = job.layout.fullRect(QPageLayout::Millimeter).size();
     return true;
+}
+
+bool PreviewPrinter::deliverPage(const QList<PrintStep>& page)
+{
+    caught_.append(page);
+    return true;
+}
+
+bool PreviewPrinter::endDelivery()
+{
+    pages_ = std::exchange(caught_, {});
+    paperMm_ = caughtPaperMm_;
+    return true;
+}
+
+void PreviewPrinter::abandonDelivery()
+{
+    caught_.clear();
 }
 
 } // namespace slipcraft

@@ -30,10 +30,14 @@ public:
 protected:
     const QPagedPaintDevice& metricsDevice() const override { return metrics_; }
     bool prepareJob(const QString&) override { return true; }
+    // Pages are caught, never painted.
     OpenDevice openDevice(const QString&, int) override { return {}; }
     bool closeDevice(bool) override { return true; }
     void discardJob() override {}
-    bool deliver(const Job& job) override;
+    bool beginDelivery(const Job& job) override;
+    bool deliverPage(const QList<PrintStep>& page) override;
+    bool endDelivery() override;
+    void abandonDelivery() override;
 
 private:
     QString name_;
@@ -42,6 +46,9 @@ private:
     QPdfWriter metrics_;
     QList<QList<PrintStep>> pages_;
     QSizeF paperMm_;
+    // Of the job under way.
+    QList<QList<PrintStep>> caught_;
+    QSizeF caughtPaperMm_;
 };
 
 } // namespace slipcraft

@@ -30,7 +30,7 @@ QFont paintedFont(const PrintFont& font)
     return qfont;
 }
 
-bool paintSteps(QPainter& painter, const QList<PrintStep>& steps, int fontDpi, const std::function<bool()>& newPage)
+void paintSteps(QPainter& painter, const QList<PrintStep>& steps, int fontDpi)
 {
     for (const PrintStep& step : steps) {
         if (const auto* font = std::get_if<PrintFont>(&step)) {
@@ -54,11 +54,8 @@ bool paintSteps(QPainter& painter, const QList<PrintStep>& steps, int fontDpi, c
             // Edges at x and x + width, y and y + height.
             painter.drawRect(QRectF(rect->rect));
             painter.setPen(textPen);
-        } else if (!newPage()) {
-            return false;
         }
     }
-    return true;
 }
 
 } // namespace slipcraft

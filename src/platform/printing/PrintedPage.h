@@ -10,15 +10,14 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
 #include <variant>
 
 class QPainter;
 
 namespace slipcraft {
 
-// What a print job draws, step by step, in device pixels: the job keeps its steps until
-// they are painted on paper, in a PDF or, for the preview, on the screen.
+// What a print job draws on a page, step by step, in device pixels: a page keeps its
+// steps until they are painted on paper, in a PDF or, for the preview, on the screen.
 struct TextDraw {
     QPoint at; // the text's top-left corner
     QString text;
@@ -33,16 +32,14 @@ struct RectDraw {
     int width;
     QColor color;
 };
-struct PageBreak {};
-using PrintStep = std::variant<PrintFont, TextDraw, LineDraw, RectDraw, PageBreak>;
+using PrintStep = std::variant<PrintFont, TextDraw, LineDraw, RectDraw>;
 
 // The face, size and styles of a template font, for painting.
 QFont paintedFont(const PrintFont& font);
 
-// Paints the steps with the painter; a page break asks newPage, and false from it stops.
-// With fontDpi above 0 every font gets the pixel size its points have at that resolution,
-// for a painter scaled onto another device (the screen); else fonts keep their points.
-// False when newPage refused.
-bool paintSteps(QPainter& painter, const QList<PrintStep>& steps, int fontDpi, const std::function<bool()>& newPage);
+// Paints one page's steps with the painter. With fontDpi above 0 every font gets the
+// pixel size its points have at that resolution, for a painter scaled onto another
+// device (the screen); else fonts keep their points.
+void paintSteps(QPainter& painter, const QList<PrintStep>& steps, int fontDpi);
 
 } // namespace slipcraft

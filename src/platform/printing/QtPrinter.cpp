@@ -54,4 +54,12 @@ void QtPrinter::discardJob()
     // Nothing reaches the queue before the job ends.
 }
 
+bool QtPrinter::takesPagesBack() const
+{
+    // Qt hands a queue the whole job when painting ends and cannot withdraw it
+    // (QPrinter::abort() does nothing here), and printing into a file writes the
+    // file itself: pages wait in the spool until the job is known to be wanted.
+    return false;
+}
+
 } // namespace slipcraft

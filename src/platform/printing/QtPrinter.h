@@ -23,6 +23,7 @@ protected:
     OpenDevice openDevice(const QString& title, int copies) override;
     bool closeDevice(bool painted) override;
     void discardJob() override;
+    bool takesPagesBack() const override;
 
 private:
     QPrinter printer_;

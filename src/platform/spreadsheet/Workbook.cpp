@@ -65,7 +65,10 @@ Workbook convertAndRead(const QString& path, std::optional<int> rowLimit)
     const QString converted = QDir(outDir).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".xlsx"));
     if (process.exitStatus() != QProcess::NormalExit || !QFileInfo::exists(converted))
         throw SpreadsheetError(fileText("LibreOffice 未能转换文件“%1”，文件可能已损坏或设有密码。", path));
-    return readers::readXlsx(converted, path, rowLimit);
+    QFile file(converted);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SpreadsheetError(fileText("LibreOffice 未能转换文件“%1”，文件可能已损坏或设有密码。", path));
+    return readers::readXlsx(file.read(sheetlimits::kMaxFileBytes), path, rowLimit);
 }
 
 } // namespace
@@ -76,21 +79,52 @@ SpreadsheetError::SpreadsheetError(const QString& text)
 {
 }
 
-Worksheet::Worksheet(QString name, QList<QStringList> rows, bool headingMerged, int usedRows)
+Worksheet::Worksheet(QString name, QList<SheetRow> rows, bool headingMerged, int usedRows, QList<int> damagedRows)
     : name_(std::move(name))
-    , rows_(readers::trimmedRows(std::move(rows)))
+    , rows_(std::move(rows))
+    , damagedRows_(std::move(damagedRows))
     , headingMerged_(headingMerged)
     , usedRows_(usedRows)
 {
-    for (const QStringList& row : std::as_const(rows_))
-        columnCount_ = std::max(columnCount_, int(row.size()));
+    while (!rows_.isEmpty() && rows_.constLast().isEmpty())
+        rows_.removeLast();
+    for (const SheetRow& row : std::as_const(rows_)) {
+        if (!row.isEmpty())
+            columnCount_ = std::max(columnCount_, row.constLast().column);
+    }
+}
+
+namespace {
+
+QList<SheetRow> sparseRows(const QList<QStringList>& rows)
+{
+    QList<SheetRow> sparse;
+    sparse.reserve(rows.size());
+    for (const QStringList& row : rows) {
+        SheetRow& cells = sparse.emplace_back();
+        for (qsizetype column = 0; column < row.size(); ++column) {
+            if (!row[column].isEmpty())
+                cells.append({int(column + 1), row[column]});
+        }
+    }
+    return sparse;
+}
+
+} // namespace
+
+Worksheet::Worksheet(QString name, const QList<QStringList>& rows, bool headingMerged, int usedRows)
+    : Worksheet(std::move(name), sparseRows(rows), headingMerged, usedRows)
+{
 }
 
 QString Worksheet::cellText(int row, int column) const
 {
     if (row < 1 || row > rows_.size() || column < 1)
         return {};
-    return rows_[row - 1].value(column - 1);
+    const SheetRow& cells = rows_[row - 1];
+    const auto cell = std::lower_bound(cells.cbegin(), cells.cend(), column,
+                                       [](const SheetCell& c, int wanted) { return c.column < wanted; });
+    return cell != cells.cend() && cell->column == column ? cell->text : QString();
 }
 
 QStringList Worksheet::headings(const QString& file) const
@@ -150,27 +184,52 @@ Workbook Workbook::open(const QString& path, std::optional<int> rowLimit)
                             QStringLiteral("csv"), QStringLiteral("et"), QStringLiteral("xlw")};
     if (!known.contains(extension))
         throw SpreadsheetError(fileText("不能读取文件“%1”：只能读取扩展名为 xlsx、xls、csv、et、xlw 的电子表格文件。", file));
+    if (info.size() > sheetlimits::kMaxFileBytes)
+        readers::tooLarge(file, QString::fromUtf8("文件最大 %1 MB").arg(sheetlimits::kMaxFileBytes >> 20));
 
     QFile reader(file);
     if (!reader.open(QIODevice::ReadOnly))
         throw SpreadsheetError(fileText("无法读取文件“%1”，请检查文件权限。", file));
-    const QByteArray signature = reader.read(8);
-    reader.close();
-    if (signature.isEmpty())
+    const QByteArray bytes = reader.read(sheetlimits::kMaxFileBytes + 1);
+    if (bytes.isEmpty())
         throw SpreadsheetError(fileText("文件“%1”是空文件，没有可读取的数据。", file));
+    if (bytes.size() > sheetlimits::kMaxFileBytes)
+        readers::tooLarge(file, QString::fromUtf8("文件最大 %1 MB").arg(sheetlimits::kMaxFileBytes >> 20));
+    reader.close();
 
-    Workbook book = [&] {
-        if (extension == u"csv")
-            return readers::readCsv(file, file, rowLimit);
-        if (extension == u"et" || extension == u"xlw")
+    // WPS and old Excel workbooks that are none of the formats read here go to LibreOffice.
+    if (extension == u"et" || extension == u"xlw") {
+        const readers::Format format = readers::formatOf(bytes);
+        if (format == readers::Format::Text || format == readers::Format::Unknown
+            || (format == readers::Format::Compound && !readers::hasWorkbookStream(bytes)))
             return convertAndRead(file, rowLimit);
-        // Some programs save a .xlsx under the name .xls; read what the file holds.
-        if (signature.startsWith("PK"))
-            return readers::readXlsx(file, file, rowLimit);
-        return readers::readXls(file, file, rowLimit);
+    }
+    return read(bytes, file, rowLimit);
+}
+
+Workbook Workbook::read(const QByteArray& bytes, const QString& shownPath, std::optional<int> rowLimit)
+{
+    if (bytes.isEmpty())
+        throw SpreadsheetError(fileText("文件“%1”是空文件，没有可读取的数据。", shownPath));
+    Workbook book = [&] {
+        switch (readers::formatOf(bytes)) {
+        case readers::Format::Xlsx:
+            return readers::readXlsx(bytes, shownPath, rowLimit);
+        case readers::Format::Compound:
+            return readers::readXls(bytes, shownPath, rowLimit);
+        case readers::Format::Html:
+            return readers::readHtml(bytes, shownPath, rowLimit);
+        case readers::Format::XmlSpreadsheet:
+            return readers::readXmlSpreadsheet(bytes, shownPath, rowLimit);
+        case readers::Format::Text:
+            return readers::readCsv(bytes, shownPath, rowLimit);
+        case readers::Format::Unknown:
+            break;
+        }
+        readers::damaged(shownPath);
     }();
     if (book.sheetCount() == 0)
-        throw SpreadsheetError(fileText("文件“%1”中没有工作表。", file));
+        throw SpreadsheetError(fileText("文件“%1”中没有工作表。", shownPath));
     return book;
 }
 

@@ -21,14 +21,40 @@ private:
     QString text_;
 };
 
+// What a sheet may hold. Cells are kept sparsely, so a row with one value far to the
+// right costs one cell; what bounds memory is the count of cells that hold a value.
+namespace sheetlimits {
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+// Cells with a value kept of one workbook.
+constexpr qsizetype kMaxCells = 5000000;
+// Characters of one cell.
+constexpr int kMaxCellCharacters = 32767;
+// A file, and a part of an .xlsx as it inflates.
+constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
+} // namespace sheetlimits
+
+// A cell that holds a value: its column from 1 and its text.
+struct SheetCell {
+    int column = 0;
+    QString text;
+    bool operator==(const SheetCell&) const = default;
+};
+// The cells of one row that hold a value, in column order.
+using SheetRow = QList<SheetCell>;
+
 // One worksheet, read whole or its first rows: every cell as the text a person sees in
 // it. Numbers never appear in exponent form or with a needless ".0" (long account numbers
 // stay digits), dates read yyyy-MM-dd.
 class Worksheet {
 public:
     // headingMerged: a merged range of cells reaches into row 1. usedRows: the row count
-    // of the whole sheet when rows holds only its first rows.
-    Worksheet(QString name, QList<QStringList> rows, bool headingMerged = false, int usedRows = 0);
+    // of the whole sheet when rows holds only its first rows. damagedRows: rows (from 1)
+    // whose bytes did not decode as the file's text encoding.
+    Worksheet(QString name, QList<SheetRow> rows, bool headingMerged = false, int usedRows = 0,
+              QList<int> damagedRows = {});
+    // Rows given cell by cell, empty cells included.
+    Worksheet(QString name, const QList<QStringList>& rows, bool headingMerged = false, int usedRows = 0);
 
     const QString& name() const { return name_; }
     // The used range starts at A1 and ends at the last row and the last column that
@@ -46,10 +72,14 @@ public:
     // empty). A .xlsx sheet lists its merged cells after its rows: read in part, it may
     // not know of them.
     QStringList headings(const QString& file) const;
+    // Rows (from 1, ascending) that hold characters the file's encoding could not give:
+    // their text is not what the sender wrote.
+    const QList<int>& damagedRows() const { return damagedRows_; }
 
 private:
     QString name_;
-    QList<QStringList> rows_;
+    QList<SheetRow> rows_;
+    QList<int> damagedRows_;
     bool headingMerged_ = false;
     int usedRows_ = 0;
     int columnCount_ = 0;
@@ -59,12 +89,18 @@ private:
 // it is used; read in part, only damage in the part read is found.
 class Workbook {
 public:
-    // Reads .xlsx and .xlsm (.xls too when it holds such a file), .xls, and .csv (UTF-8
-    // with or without a byte-order mark, or GBK); .et and .xlw through a headless
-    // LibreOffice conversion when LibreOffice is installed. With rowLimit, reads the
-    // cells of at most that many rows of each sheet, and reads no further than it must
-    // to count the rest. Throws SpreadsheetError.
+    // Reads a file named .xlsx, .xlsm, .xls, .csv, .et or .xlw as what its bytes are,
+    // whatever its name says: see read(). An .et or .xlw file of any other kind goes
+    // through a headless LibreOffice conversion when LibreOffice is installed. With
+    // rowLimit, reads the cells of at most that many rows of each sheet, and reads no
+    // further than it must to count the rest. Throws SpreadsheetError.
     static Workbook open(const QString& path, std::optional<int> rowLimit = std::nullopt);
+    // A workbook from a file's bytes, by what they hold: .xlsx or .xlsm; a compound file
+    // of Excel 5 to 2003 (BIFF5 or BIFF8); an HTML table or an XML spreadsheet of 2003,
+    // which many web shops send as "xls"; else comma-separated text. Text is UTF-8 or
+    // GBK, whatever a document declares. Messages name shownPath. Starts no program and
+    // touches no file. Throws SpreadsheetError.
+    static Workbook read(const QByteArray& bytes, const QString& shownPath, std::optional<int> rowLimit = std::nullopt);
 
     Workbook(QString path, QList<Worksheet> sheets, int activeSheet);
 

@@ -11,16 +11,27 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace slipcraft::readers {
 
 namespace {
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
+using sheetlimits::kMaxColumns;
+using sheetlimits::kMaxRows;
 
-// One member of the archive, read as it is inflated.
+// XML puts a tag at least every few hundred kilobytes even around a cell of the longest
+// text; a longer run without one is not a spreadsheet, and would be held whole.
+constexpr qint64 kMaxRunWithoutTag = 1 << 20;
+
+QString partSizeLimit()
+{
+    return QString::fromUtf8("xlsx 文件的每一部分解压后最大 %1 MB").arg(sheetlimits::kMaxFileBytes >> 20);
+}
+
+// One member of the archive, read as it is inflated, up to the limits above.
 class ZipEntryDevice final : public QIODevice {
 public:
     explicit ZipEntryDevice(zip_file_t* file)
@@ -31,20 +42,44 @@ public:
     ~ZipEntryDevice() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
     bool failed() const { return failed_; }
+    // The limit that stopped the reading; empty when none did.
+    const QString& overLimit() const { return overLimit_; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        const zip_int64_t count = zip_fread(file_, data, zip_uint64_t(maxSize));
-        if (count < 0)
+        if (failed_ || !overLimit_.isEmpty())
+            return -1;
+        // No more at once than the longest run allowed, so that a run inside one read
+        // is never too long.
+        const zip_int64_t count = zip_fread(file_, data, zip_uint64_t(std::min(maxSize, kMaxRunWithoutTag)));
+        if (count < 0) {
             failed_ = true;
-        return count;
+            return -1;
+        }
+        inflated_ += count;
+        if (inflated_ > sheetlimits::kMaxFileBytes)
+            overLimit_ = partSizeLimit();
+        const auto* first = static_cast<const char*>(std::memchr(data, '<', size_t(count)));
+        if (!first) {
+            run_ += count;
+        } else {
+            run_ += first - data;
+            if (run_ <= kMaxRunWithoutTag)
+                run_ = data + count - 1 - static_cast<const char*>(memrchr(data, '<', size_t(count)));
+        }
+        if (run_ > kMaxRunWithoutTag)
+            overLimit_ = cellCharactersLimit();
+        return overLimit_.isEmpty() ? count : -1;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     zip_file_t* file_;
     bool failed_ = false;
+    qint64 inflated_ = 0;
+    qint64 run_ = 0;
+    QString overLimit_;
 };
 
 struct ArchiveCloser {
@@ -53,15 +88,18 @@ struct ArchiveCloser {
 
 class Package {
 public:
-    Package(const QString& path, const QString& shownPath)
+    Package(const QByteArray& bytes, const QString& shownPath)
         : shownPath_(shownPath)
     {
-        int error = 0;
-        archive_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+        if (source)
+            archive_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+        zip_error_fini(&error);
         if (!archive_) {
-            if (error == ZIP_ER_OPEN || error == ZIP_ER_READ)
-                throw SpreadsheetError(QString::fromUtf8("无法读取文件“%1”，请检查文件权限。")
-                                           .arg(QDir::toNativeSeparators(shownPath)));
+            if (source)
+                zip_source_free(source);
             damaged(shownPath);
         }
     }
@@ -71,16 +109,25 @@ public:
         return zip_name_locate(archive_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
     }
 
-    // Runs read over the member's XML; a missing member, a damaged one or bad XML is damage.
+    // Runs read over the member's XML; a missing member, a damaged one or bad XML is
+    // damage, a member beyond the limits is refused as too large.
     template <class Read>
     void parse(const QString& name, Read&& read) const
     {
-        zip_file_t* file = zip_fopen(archive_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
+        const QByteArray member = name.toUtf8();
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat(archive_.get(), member.constData(), ZIP_FL_NOCASE, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+            && stat.size > zip_uint64_t(sheetlimits::kMaxFileBytes))
+            tooLarge(shownPath_, partSizeLimit());
+        zip_file_t* file = zip_fopen(archive_.get(), member.constData(), ZIP_FL_NOCASE);
         if (!file)
             damaged(shownPath_);
         ZipEntryDevice device(file);
         QXmlStreamReader xml(&device);
         read(xml);
+        if (!device.overLimit().isEmpty())
+            tooLarge(shownPath_, device.overLimit());
         if (xml.hasError() || device.failed())
             damaged(shownPath_);
     }
@@ -148,16 +195,20 @@ QString unescaped(QString text)
 }
 
 // The text of a string item (<si> or <is>, the reader on its start): its <t> pieces,
-// also inside runs; phonetic guides left out.
-QString stringItem(QXmlStreamReader& xml)
+// also inside runs; phonetic guides left out. Refuses a text beyond a cell's length.
+QString stringItem(QXmlStreamReader& xml, const QString& shownPath)
 {
     QString text;
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"t")
+            if (xml.name() == u"t") {
                 text += xml.readElementText();
+                // Escapes (_xHHHH_) shorten the text by up to 7 characters in 8.
+                if (text.size() > qsizetype(sheetlimits::kMaxCellCharacters) * 8)
+                    tooLarge(shownPath, cellCharactersLimit());
+            }
             else if (xml.name() == u"rPh")
                 xml.skipCurrentElement();
             else
@@ -186,7 +237,7 @@ QStringList sharedStrings(const Package& package, const QString& member, const Q
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
                 continue;
             if (strings.size() < wanted.size() && wanted[strings.size()] == index) {
-                strings << stringItem(xml);
+                strings << stringItem(xml, package.shownPath());
                 if (strings.size() == wanted.size() && !wholeTable)
                     return;
             } else {
@@ -219,7 +270,8 @@ QList<celltext::NumberStyle> cellStyles(const Package& package, const QString& m
                 codes.insert(xml.attributes().value(QLatin1String("numFmtId")).toInt(), xml.attributes().value(QLatin1String("formatCode")).toString());
             else if (xml.name() == u"cellXfs")
                 inCellXfs = true;
-            else if (inCellXfs && xml.name() == u"xf")
+            // Excel itself keeps at most 64,000 cell formats.
+            else if (inCellXfs && xml.name() == u"xf" && formatIds.size() < 65536)
                 formatIds << xml.attributes().value(QLatin1String("numFmtId")).toInt();
         }
     });
@@ -273,7 +325,7 @@ CellValue cellValue(QXmlStreamReader& xml, const QXmlStreamAttributes& attribute
         if (xml.name() == u"v") {
             raw = xml.readElementText();
         } else if (xml.name() == u"is") {
-            inlineText = stringItem(xml);
+            inlineText = stringItem(xml, context.shownPath);
             hasInline = true;
         } else {
             xml.skipCurrentElement();
@@ -323,26 +375,15 @@ struct SharedCell {
 // A sheet's cells as read, those of shared strings still to be looked up.
 struct SheetCells {
     QString name;
-    QList<QStringList> rows;
+    SheetBuilder cells;
     QList<SharedCell> shared;
     bool headingMerged = false;
-    int usedRows = 0;
 };
 
-void place(QList<QStringList>& rows, int row, int column, QString text)
-{
-    if (rows.size() < row)
-        rows.resize(row);
-    QStringList& cells = rows[row - 1];
-    if (cells.size() < column)
-        cells.resize(column);
-    cells[column - 1] = std::move(text);
-}
-
 SheetCells readSheet(const Package& package, const QString& member, const QString& name, const SheetContext& context,
-                     std::optional<int> rowLimit)
+                     CellBudget& budget, std::optional<int> rowLimit)
 {
-    SheetCells sheet{name, {}, {}, false, 0};
+    SheetCells sheet{name, SheetBuilder(budget, context.shownPath, rowLimit), {}, false};
     // The used range as the sheet records it, ahead of its rows.
     int recordedLastRow = 0;
     package.parse(member, [&](QXmlStreamReader& xml) {
@@ -357,22 +398,26 @@ SheetCells readSheet(const Package& package, const QString& member, const QStrin
             } else if (element == u"row") {
                 const QStringView number = xml.attributes().value(QLatin1String("r"));
                 row = number.isEmpty() ? row + 1 : number.toInt();
-                if (row < 1 || row > kMaxRows)
+                if (row < 1)
                     damaged(context.shownPath);
+                if (row > kMaxRows)
+                    tooLarge(context.shownPath, sheetSizeLimit());
                 column = 0;
                 // Past the rows wanted, the recorded range tells how many there are. A
                 // range that does not reach this far is not to be trusted: then the rest
                 // is read for its last row with a value.
-                if (rowLimit && row > *rowLimit && recordedLastRow >= row) {
-                    sheet.usedRows = recordedLastRow;
+                if (!sheet.cells.keeps(row) && recordedLastRow >= row) {
+                    sheet.cells.countUsed(recordedLastRow);
                     return;
                 }
             } else if (element == u"c") {
                 const QXmlStreamAttributes attributes = xml.attributes();
                 const QStringView reference = attributes.value(QLatin1String("r"));
                 if (reference.isEmpty()) {
-                    if (++column > kMaxColumns || row < 1)
+                    if (row < 1)
                         damaged(context.shownPath);
+                    if (++column > kMaxColumns)
+                        tooLarge(context.shownPath, sheetSizeLimit());
                 } else {
                     int cellRow = 0;
                     if (!parseCellReference(reference, cellRow, column))
@@ -384,12 +429,14 @@ SheetCells readSheet(const Package& package, const QString& member, const QStrin
                     continue;
                 // Beyond the rows wanted, a shared string is taken to be some text:
                 // programs do not share the empty one.
-                if (rowLimit && row > *rowLimit)
-                    sheet.usedRows = std::max(sheet.usedRows, row);
-                else if (value.shared >= 0)
+                if (!sheet.cells.keeps(row)) {
+                    sheet.cells.countUsed(row);
+                } else if (value.shared >= 0) {
+                    budget.take();
                     sheet.shared << SharedCell{row, column, value.shared};
-                else
-                    place(sheet.rows, row, column, std::move(value.text));
+                } else {
+                    sheet.cells.set(row, column, std::move(value.text));
+                }
             } else if (element == u"mergeCell") {
                 const QStringView range = xml.attributes().value(QLatin1String("ref"));
                 int top = 0;
@@ -404,9 +451,9 @@ SheetCells readSheet(const Package& package, const QString& member, const QStrin
 
 } // namespace
 
-Workbook readXlsx(const QString& path, const QString& shownPath, std::optional<int> rowLimit)
+Workbook readXlsx(const QByteArray& bytes, const QString& shownPath, std::optional<int> rowLimit)
 {
-    const Package package(path, shownPath);
+    const Package package(bytes, shownPath);
 
     QString workbookPart = firstOfType(relationships(package, QString()), u"/officeDocument");
     if (workbookPart.isEmpty())
@@ -446,7 +493,8 @@ Workbook readXlsx(const QString& path, const QString& shownPath, std::optional<i
     const QList<celltext::NumberStyle> styles = cellStyles(package, firstOfType(relations, u"/styles"));
     const SheetContext context{styles, date1904, shownPath};
 
-    QList<SheetCells> read;
+    CellBudget budget(shownPath);
+    std::vector<SheetCells> read;
     int active = 0;
     for (qsizetype index = 0; index < entries.size(); ++index) {
         const auto relation = relations.constFind(entries[index].relationId);
@@ -456,13 +504,13 @@ Workbook readXlsx(const QString& path, const QString& shownPath, std::optional<i
             continue; // chart sheets hold no cells
         if (index == activeTab)
             active = int(read.size());
-        read << readSheet(package, relation->target, entries[index].name, context, rowLimit);
+        read.push_back(readSheet(package, relation->target, entries[index].name, context, budget, rowLimit));
     }
 
     // Only the shared strings of the cells read are kept: the table of a long file is
     // mostly the text of rows left unread.
     QList<int> wanted;
-    for (const SheetCells& sheet : std::as_const(read)) {
+    for (const SheetCells& sheet : read) {
         for (const SharedCell& cell : sheet.shared)
             wanted << cell.index;
     }
@@ -472,12 +520,13 @@ Workbook readXlsx(const QString& path, const QString& shownPath, std::optional<i
 
     QList<Worksheet> sheets;
     for (SheetCells& sheet : read) {
+        // Counted already when they were found.
+        budget.give(sheet.shared.size());
         for (const SharedCell& cell : std::as_const(sheet.shared)) {
             const QString& text = strings[std::lower_bound(wanted.cbegin(), wanted.cend(), cell.index) - wanted.cbegin()];
-            if (!text.isEmpty())
-                place(sheet.rows, cell.row, cell.column, text);
+            sheet.cells.set(cell.row, cell.column, text);
         }
-        sheets << Worksheet(sheet.name, std::move(sheet.rows), sheet.headingMerged, sheet.usedRows);
+        sheets << sheet.cells.build(sheet.name, sheet.headingMerged);
     }
     return Workbook(shownPath, std::move(sheets), active);
 }

@@ -38,6 +38,18 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Bytes in the files the process has open in the folder: a file written beside its
+// target may have no name there until it is complete.
+qint64 bytesBeingWritten(const QString& folder)
+{
+    const QString prefix = QDir(folder).absolutePath() + QLatin1Char('/');
+    qint64 bytes = 0;
+    for (const QFileInfo& link : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        if (link.symLinkTarget().startsWith(prefix))
+            bytes += link.size();
+    return bytes;
+}
+
 bool printOneJob(PdfPrinter& printer, const QString& title)
 {
     if (!printer.beginDocument(title))
@@ -215,6 +227,59 @@ TEST_F(PdfPrinterTest, AbortLeavesNoFile)
     // The printer is ready for the next job.
     EXPECT_TRUE(printOneJob(printer, QStringLiteral("支票")));
     EXPECT_EQ(entries(folder).size(), 1);
+}
+
+// A long job's pages go into the file as they come, not all at its end; stopped
+// halfway, the job leaves nothing, and a finished one holds every page in order.
+TEST_F(PdfPrinterTest, PagesGoOutAsTheyComeAndOnlyAWholeJobStays)
+{
+    constexpr int kPages = 300;
+    const QString explicitFile = dir.filePath(QStringLiteral("out/batch.pdf"));
+    for (const QString& target : {explicitFile, QString()}) {
+        SCOPED_TRACE(target.isEmpty() ? "dated file in the output folder" : "explicit file");
+        printer.setOutputFile(target);
+        const QString where = target.isEmpty() ? folder : QFileInfo(target).absolutePath();
+        QStringList texts;
+        const auto drawPages = [&] {
+            for (int page = 1; page <= kPages; ++page) {
+                if (page > 1)
+                    ASSERT_TRUE(printer.newPage());
+                texts << QStringLiteral("第%1页").arg(page);
+                printer.drawText(600, 600, texts.last());
+            }
+        };
+
+        ASSERT_TRUE(printer.beginDocument(QStringLiteral("快递单"))) << printer.errorText().toStdString();
+        drawPages();
+        EXPECT_GT(bytesBeingWritten(where), 0);
+        printer.abort();
+        EXPECT_EQ(bytesBeingWritten(where), 0);
+        EXPECT_TRUE(entries(where).isEmpty()) << entries(where).join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(printer.lastFile().isEmpty());
+
+        texts.clear();
+        ASSERT_TRUE(printer.beginDocument(QStringLiteral("快递单")));
+        drawPages();
+        ASSERT_TRUE(printer.endDocument()) << printer.errorText().toStdString();
+        EXPECT_EQ(entries(where), QStringList{QFileInfo(printer.lastFile()).fileName()});
+        EXPECT_EQ(pdfreader::info(printer.lastFile()).pages, kPages);
+        EXPECT_EQ(pdfreader::pageTexts(printer.lastFile()), texts);
+        EXPECT_EQ(bytesBeingWritten(where), 0);
+    }
+}
+
+// The printer goes away in the middle of a job: the job leaves nothing behind.
+TEST_F(PdfPrinterTest, APrinterGoneMidJobLeavesNoFile)
+{
+    const QString target = dir.filePath(QStringLiteral("out/bill.pdf"));
+    {
+        PdfPrinter leaving(folder);
+        leaving.setOutputFile(target);
+        ASSERT_TRUE(leaving.beginDocument(QStringLiteral("支票")));
+        leaving.drawText(100, 100, QStringLiteral("X"));
+        ASSERT_TRUE(leaving.newPage());
+    }
+    EXPECT_TRUE(entries(dir.filePath(QStringLiteral("out"))).isEmpty());
 }
 
 TEST_F(PdfPrinterTest, UnwritableFolderFailsAndWritesNothing)

@@ -123,3 +123,32 @@ TEST_F(QtPrintServiceTest, AQueuePrintingIntoAFilePutsEveryCopyInIt)
     ASSERT_TRUE(printer.endDocument()) << printer.errorText().toStdString();
     EXPECT_EQ(pdfreader::pageTexts(file), QStringList(3, QStringLiteral("Copy")));
 }
+
+// A system printer cannot take pages back, so it gets nothing of a job until the job
+// ends: one stopped after some pages leaves no file, and a whole one has every page.
+TEST_F(QtPrintServiceTest, AQueueGetsNothingOfAStoppedJob)
+{
+    QtPrinter printer(QPrinterInfo::defaultPrinterName());
+    const QString file = dir.filePath(QStringLiteral("queue.pdf"));
+    printer.qprinter().setOutputFileName(file);
+    printer.setPageSetup({QSizeF(210, 297), QPageLayout::Portrait});
+    const QStringList texts = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+    const auto drawPages = [&] {
+        for (qsizetype page = 0; page < texts.size(); ++page) {
+            if (page > 0)
+                ASSERT_TRUE(printer.newPage());
+            printer.drawText(2400, 2400, texts[page]);
+        }
+    };
+
+    ASSERT_TRUE(printer.beginDocument(QStringLiteral("快递单"))) << printer.errorText().toStdString();
+    drawPages();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    printer.abort();
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    ASSERT_TRUE(printer.beginDocument(QStringLiteral("快递单")));
+    drawPages();
+    ASSERT_TRUE(printer.endDocument()) << printer.errorText().toStdString();
+    EXPECT_EQ(pdfreader::pageTexts(file), texts);
+}

@@ -62,6 +62,16 @@ TEST(CsvTest, ReadsPieceByPieceKeepingTheFirstRecords)
     EXPECT_EQ(reader.finish().unclosedQuoteLine, 3);
 }
 
+// Written records read back as they were; only fields that need quotes get them.
+TEST(CsvTest, WritesRecordsThatReadBackWhole)
+{
+    const QStringList fields{"plain", "", "x,y", "say \"hi\"", "1\r\n2", "a\rb", "深圳市甲公司", " 5 "};
+    EXPECT_EQ(csv::record(fields),
+              QStringLiteral("plain,,\"x,y\",\"say \"\"hi\"\"\",\"1\r\n2\",\"a\rb\",深圳市甲公司, 5 "));
+    EXPECT_EQ(csv::parse(csv::record(fields) + QStringLiteral("\r\n") + csv::record({"b"})).records,
+              (QList<QStringList>{fields, {"b"}}));
+}
+
 TEST(CsvTest, ReportsTheLineOfAQuoteThatNeverCloses)
 {
     const csv::Parsed parsed = csv::parse(QStringLiteral("a,b\n\"c,d\ne,f\n"));

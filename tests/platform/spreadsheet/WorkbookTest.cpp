@@ -294,6 +294,10 @@ TEST_F(WorkbookTest, RefusesBadFilesWithAMessageThatNamesThem)
         encrypted.append(c).append('\0');
     encrypted.append(QByteArray(1024, '\0'));
 
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char((i * 7919 + 13) % 251);
+
     struct Case {
         const char* name;
         std::function<QString()> make; // returns the path to open
@@ -304,14 +308,16 @@ TEST_F(WorkbookTest, RefusesBadFilesWithAMessageThatNamesThem)
         {"a folder", [&] { QDir().mkpath(path(QStringLiteral("folder.xlsx"))); return path(QStringLiteral("folder.xlsx")); }, "文件夹"},
         {"empty file", [&] { writeFile(path(QStringLiteral("empty.xlsx")), {}); return path(QStringLiteral("empty.xlsx")); }, "空文件"},
         {"truncated xlsx", [&] { writeFile(path(QStringLiteral("cut.xlsx")), goodBytes.left(goodBytes.size() / 2)); return path(QStringLiteral("cut.xlsx")); }, "不完整"},
-        {"text named xlsx", [&] { writeFile(path(QStringLiteral("text.xlsx")), "a,b\n1,2\n"); return path(QStringLiteral("text.xlsx")); }, "已损坏"},
+        // Text is read as comma-separated whatever the name (see ContentDecides); bytes that
+        // are no text and no workbook are damage.
+        {"binary noise named xlsx", [&] { writeFile(path(QStringLiteral("noise.xlsx")), noise); return path(QStringLiteral("noise.xlsx")); }, "已损坏"},
         {"zip without a workbook", [&] {
              const QString file = path(QStringLiteral("other.xlsx"));
              zip_t* archive = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
              zip_file_add(archive, "readme.txt", zip_source_buffer(archive, "hi", 2, 0), 0);
              zip_close(archive);
              return file; }, "已损坏"},
-        {"random bytes named xls", [&] { writeFile(path(QStringLiteral("noise.xls")), QByteArray(4096, '\x5A')); return path(QStringLiteral("noise.xls")); }, "已损坏"},
+        {"random bytes named xls", [&] { writeFile(path(QStringLiteral("noise.xls")), noise); return path(QStringLiteral("noise.xls")); }, "已损坏"},
         {"xls with a password", [&] { return kFixtures + QStringLiteral("locked.xls"); }, "密码"},
         {"xlsx with a password", [&] { writeFile(path(QStringLiteral("locked.xlsx")), encrypted); return path(QStringLiteral("locked.xlsx")); }, "密码"},
         {"unknown extension", [&] { QFile::copy(good, path(QStringLiteral("good.txt"))); return path(QStringLiteral("good.txt")); }, "扩展名"},
