@@ -363,8 +363,8 @@ TEST_P(HostileSpreadsheetTest, IsRefusedAndNoRowIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Spreadsheets, HostileSpreadsheetTest,
-    // The length of a string runs past the end of its record: the reader read on past its
-    // buffer.
+    // The length of a string runs past the end of its record: a reader of .xls files once
+    // read on past its buffer.
     ::testing::Values(HostileSpreadsheet{"XlsStringBeyondItsRecord", "string-beyond-its-record.xls"}),
     [](const ::testing::TestParamInfo<HostileSpreadsheet>& info) { return std::string(info.param.name); });
 
