@@ -73,10 +73,20 @@ void blank(QString& text, qsizetype from, qsizetype to)
         text[i] = u'\n';
 }
 
-void appendOnce(QStringList& list, const QString& value)
+// Candidates are collected as found and made distinct once, at the end: a long paste
+// offers thousands, and looking each one up in its list would take quadratic time.
+void addCandidate(QStringList& list, const QString& value)
 {
-    if (!value.isEmpty() && !list.contains(value))
+    if (!value.isEmpty())
         list << value;
+}
+
+// Each value once, where it was first seen.
+QStringList distinct(QStringList list)
+{
+    if (list.size() > 1)
+        list.removeDuplicates();
+    return list;
 }
 
 // Puts the chosen value in front of the other candidates.
@@ -630,10 +640,13 @@ void Parse::readLabels(const QString& text)
     const qsizetype marked = labels.size();
     for (QRegularExpressionMatchIterator it = gluedLabelPattern().globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch glued = it.next();
-        const auto overlaps = [&](const QRegularExpressionMatch& label) {
-            return glued.capturedStart() < label.capturedEnd() && label.capturedStart() < glued.capturedEnd();
-        };
-        const bool inMarked = std::any_of(labels.begin(), labels.begin() + marked, overlaps);
+        // The marked labels lie in order without overlapping: only the first that ends
+        // after the glued one starts can overlap it.
+        const auto after = std::upper_bound(labels.begin(), labels.begin() + marked, glued.capturedStart(),
+                                            [](qsizetype start, const QRegularExpressionMatch& label) {
+                                                return start < label.capturedEnd();
+                                            });
+        const bool inMarked = after != labels.begin() + marked && after->capturedStart() < glued.capturedEnd();
         if (!inMarked && gluedLabelHolds(text, glued))
             labels << glued;
     }
@@ -643,12 +656,20 @@ void Parse::readLabels(const QString& text)
         });
     }
     qsizetype at = 0;
+    // The end of the line a label stands on, kept while the labels stay on that line: on
+    // a long line looking for it anew after every label would take quadratic time.
+    qsizetype lineFrom = 0;
+    qsizetype lineEnd = -1;
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const QRegularExpressionMatch& label = labels[i];
         addFree(QStringView(text).mid(at, label.capturedStart() - at));
-        qsizetype valueEnd = text.indexOf(u'\n', label.capturedEnd());
-        if (valueEnd < 0)
-            valueEnd = text.size();
+        if (label.capturedEnd() < lineFrom || label.capturedEnd() > lineEnd) {
+            lineFrom = label.capturedEnd();
+            lineEnd = text.indexOf(u'\n', lineFrom);
+            if (lineEnd < 0)
+                lineEnd = text.size();
+        }
+        qsizetype valueEnd = lineEnd;
         if (i + 1 < labels.size())
             valueEnd = std::min(valueEnd, labels[i + 1].capturedStart());
         QStringView word = label.capturedView(1);
@@ -674,7 +695,7 @@ void Parse::readLabelled(Label::Kind kind, QStringView value)
     case Label::Name: {
         const qsizetype end = tokenEnd(head, 0);
         const NameReading reading = readName(head.left(end));
-        appendOnce(labelledNames, reading.score >= 0 ? reading.name : head.left(end).toString());
+        addCandidate(labelledNames, reading.score >= 0 ? reading.name : head.left(end).toString());
         addFree(head.mid(end));
         addFree(tail);
         return;
@@ -685,7 +706,7 @@ void Parse::readLabelled(Label::Kind kind, QStringView value)
             addFree(head.mid(end));
             head = head.left(end);
         }
-        appendOnce(labelledCompanies, head.toString());
+        addCandidate(labelledCompanies, head.toString());
         addFree(tail);
         return;
     }
@@ -701,7 +722,7 @@ void Parse::readLabelled(Label::Kind kind, QStringView value)
     case Label::Postcode: {
         const QRegularExpressionMatch match = sixDigitsPattern().match(value);
         if (match.hasMatch()) {
-            appendOnce(labelledPostcodes, match.captured());
+            addCandidate(labelledPostcodes, match.captured());
             addFree(value.left(match.capturedStart()));
             addFree(value.mid(match.capturedEnd()));
         } else {
@@ -729,7 +750,7 @@ void Parse::readNumbers(Segment& segment)
     QString& text = segment.text;
     for (QRegularExpressionMatchIterator it = mobilePattern().globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        appendOnce(result.mobiles, match.captured(1) + match.captured(2) + match.captured(3));
+        addCandidate(result.mobiles, match.captured(1) + match.captured(2) + match.captured(3));
         blank(text, match.capturedStart(), match.capturedEnd());
     }
     for (QRegularExpressionMatchIterator it = landlinePattern().globalMatch(text); it.hasNext();) {
@@ -738,7 +759,7 @@ void Parse::readNumbers(Segment& segment)
         QString number = area + u'-' + match.captured(3) + match.captured(4);
         if (!match.captured(5).isEmpty())
             number += u'-' + match.captured(5);
-        appendOnce(result.phones, number);
+        addCandidate(result.phones, number);
         blank(text, match.capturedStart(), match.capturedEnd());
     }
     for (QRegularExpressionMatchIterator it = sixDigitsPattern().globalMatch(text); it.hasNext();) {
@@ -971,9 +992,9 @@ void Parse::readRegion()
     result.detail = detail;
     for (const QList<RegionState>* list : {&found.ties, &others}) {
         for (const RegionState& state : *list) {
-            appendOnce(result.provinces, name(state.province));
-            appendOnce(result.cities, name(state.city));
-            appendOnce(result.districts, name(state.district));
+            addCandidate(result.provinces, name(state.province));
+            addCandidate(result.cities, name(state.city));
+            addCandidate(result.districts, name(state.district));
         }
     }
 }
@@ -1013,7 +1034,7 @@ void Parse::readNames()
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     QStringList names = labelledNames;
     for (const Candidate& candidate : std::as_const(candidates))
-        appendOnce(names, candidate.name);
+        addCandidate(names, candidate.name);
 
     // A name typed straight after the address: "…18号 禤健" or "…18号张三".
     if (names.isEmpty() && !result.detail.isEmpty()) {
@@ -1045,7 +1066,7 @@ void Parse::readNames()
     for (const QString& leftover : std::as_const(leftovers)) {
         if (result.detail.isEmpty() && readsAsDetail(leftover) && std::any_of(leftover.begin(), leftover.end(), isHan))
             result.detail = leftover;
-        appendOnce(result.details, leftover);
+        addCandidate(result.details, leftover);
     }
 }
 
@@ -1053,26 +1074,26 @@ void Parse::finish()
 {
     result.remark = remark;
     result.country = country;
-    result.details = chosenFirst(result.detail, result.details);
-    QStringList companies = labelledCompanies;
-    for (const QString& company : std::as_const(result.companies))
-        appendOnce(companies, company);
-    result.companies = companies;
-    result.company = companies.value(0);
+    result.names = distinct(result.names);
+    result.details = chosenFirst(result.detail, distinct(result.details));
+    result.companies = distinct(labelledCompanies + result.companies);
+    result.company = result.companies.value(0);
+    result.mobiles = distinct(result.mobiles);
+    result.phones = distinct(result.phones);
     result.mobile = result.mobiles.value(0);
     result.phone = result.phones.value(0);
     QStringList postcodes;
     for (const QStringList* list : {&labelledPostcodes, &bracketedPostcodes, &barePostcodes}) {
         for (const QString& postcode : *list) {
             if (postcode != u"000000") // what web shops write when there is none
-                appendOnce(postcodes, postcode);
+                addCandidate(postcodes, postcode);
         }
     }
-    result.postcodes = postcodes;
-    result.postcode = postcodes.value(0);
-    result.provinces = chosenFirst(result.province, result.provinces);
-    result.cities = chosenFirst(result.city, result.cities);
-    result.districts = chosenFirst(result.district, result.districts);
+    result.postcodes = distinct(postcodes);
+    result.postcode = result.postcodes.value(0);
+    result.provinces = chosenFirst(result.province, distinct(result.provinces));
+    result.cities = chosenFirst(result.city, distinct(result.cities));
+    result.districts = chosenFirst(result.district, distinct(result.districts));
 }
 
 // Some pages write numbers in full-width digits (１３８…); they are the same numbers.

@@ -261,6 +261,20 @@ DatabaseError::DatabaseError(const QString& text)
 {
 }
 
+QString databaseProblem(const DatabaseError& error)
+{
+    return QStringLiteral("数据库错误：") + error.text().simplified();
+}
+
+bool SqlQuery::next()
+{
+    if (query_.next())
+        return true;
+    if (query_.lastError().isValid())
+        throw DatabaseError(engineText(query_.lastError()));
+    return false;
+}
+
 SqlQuery::SqlQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params, Rows rows)
     : query_(db)
 {
@@ -274,17 +288,30 @@ SqlQuery::SqlQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& 
         throw DatabaseError(engineText(query_.lastError()));
 }
 
-Database::Database(const QString& filePath, const QString& connectionName)
+// What a statement on an untrusted file may do: this many checks, each after kStepsPerCheck
+// steps of the engine. Reading the largest package of ours takes a small part of it; a
+// query that would run for minutes stops within a second or two.
+struct Database::WorkBudget {
+    static constexpr int kStepsPerCheck = 10000;
+    static constexpr qint64 kChecks = 5000;
+    qint64 checks = 0;
+    bool reached = false;
+};
+
+Database::Database(const QString& filePath, const QString& connectionName, Access access)
     : filePath_(filePath)
     , connectionName_(connectionName)
+    , access_(access)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     // mode=rw: a missing file is an error, never a new empty database. Every connection
     // waits as long for another writer: long enough for a colleague's save.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
+    const bool readOnly = access_ == Access::ReadUntrusted;
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs)
+                         + (readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(filePath_).absoluteFilePath())
                            .toString(QUrl::FullyEncoded)
-                       + QStringLiteral("?mode=rw"));
+                       + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
 }
 
 Database::~Database()
@@ -305,11 +332,46 @@ QSqlDatabase Database::connection()
         throw DatabaseError(engineText(db.lastError()));
     try {
         registerFunctions(db);
+        if (access_ == Access::ReadUntrusted)
+            guardAgainstFile(db);
     } catch (...) {
         db.close();
         throw;
     }
     return db;
+}
+
+// The engine's own advice for files of unknown origin: no writing to its internals, no
+// functions with side effects in the schema, no triggers or views at all, values of a
+// sane size, each page checked as it is read, and a bound on the work.
+void Database::guardAgainstFile(const QSqlDatabase& db)
+{
+    sqlite3* raw = rawHandle(db);
+    for (const int option : {SQLITE_DBCONFIG_DEFENSIVE}) {
+        if (sqlite3_db_config(raw, option, 1, nullptr) != SQLITE_OK)
+            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(raw)));
+    }
+    for (const int option : {SQLITE_DBCONFIG_TRUSTED_SCHEMA, SQLITE_DBCONFIG_ENABLE_TRIGGER, SQLITE_DBCONFIG_ENABLE_VIEW}) {
+        if (sqlite3_db_config(raw, option, 0, nullptr) != SQLITE_OK)
+            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(raw)));
+    }
+    // A form picture of a few megabytes is large; nothing we store comes near this.
+    sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, 64 * 1024 * 1024);
+    executeScript(QStringLiteral("pragma cell_size_check = on; pragma mmap_size = 0;"));
+    if (!budget_)
+        budget_ = std::make_unique<WorkBudget>();
+    sqlite3_progress_handler(raw, WorkBudget::kStepsPerCheck, [](void* data) {
+        auto* budget = static_cast<WorkBudget*>(data);
+        if (++budget->checks <= WorkBudget::kChecks)
+            return 0;
+        budget->reached = true;
+        return 1;
+    }, budget_.get());
+}
+
+bool Database::workLimitReached() const
+{
+    return budget_ && budget_->reached;
 }
 
 bool Database::isOpen() const
@@ -369,9 +431,12 @@ void Database::interruptWhen(const std::atomic<bool>& stop)
 
 void Database::beginTransaction()
 {
-    QSqlDatabase db = connection();
-    if (!db.transaction())
-        throw DatabaseError(engineText(db.lastError()));
+    // The driver's transaction() would begin a deferred one, which meets another writer
+    // with SQLITE_BUSY at its first write, without waiting: the engine cannot wait for a
+    // lock while holding one that the other writer needs.
+    QSqlQuery begin(connection());
+    if (!begin.exec(QStringLiteral("begin immediate")))
+        throw DatabaseError(engineText(begin.lastError()));
 }
 
 void Database::commit()

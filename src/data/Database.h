@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
 namespace slipcraft {
@@ -29,6 +30,10 @@ private:
     QString text_;
 };
 
+// How a command or a window that cannot go on tells a database error: "数据库错误："
+// and the engine's text, on one line.
+QString databaseProblem(const DatabaseError& error);
+
 // Values bound to a statement by name: the key "pname" binds ":pname".
 // A null QVariant binds SQL NULL. Values never become part of the statement text.
 // A null QString binds the empty text (only a null QVariant means NULL); dates and
@@ -44,7 +49,9 @@ public:
 
     SqlQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {},
              Rows rows = Rows::ForwardOnly); // throws DatabaseError
-    bool next() { return query_.next(); }
+    // False after the last row; throws DatabaseError when a row cannot be read (a damaged
+    // page, a busy file), so that a failure never passes for the end of the rows.
+    bool next();
     QVariant value(int column) const { return query_.value(column); }
     QVariant value(const QString& column) const { return query_.value(column); }
     QSqlRecord record() const { return query_.record(); }
@@ -69,7 +76,13 @@ class Database {
 public:
     static inline const QString kSharedConnectionName = QStringLiteral("ADOConnection1");
 
-    explicit Database(const QString& filePath, const QString& connectionName = kSharedConnectionName);
+    // A file of our own is read and written. A file from elsewhere (somebody's template
+    // package) is only read, with the engine's defences against hostile files on and the
+    // work of its statements bounded: it can neither change anything nor keep us busy.
+    enum class Access { ReadWrite, ReadUntrusted };
+
+    explicit Database(const QString& filePath, const QString& connectionName = kSharedConnectionName,
+                      Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -81,6 +94,9 @@ public:
     QSqlDatabase connection();
     bool isOpen() const;
     void close();
+    // Whether a statement on an untrusted file was stopped for doing more work than any
+    // file of ours needs.
+    bool workLimitReached() const;
 
     SqlQuery query(const QString& sql, const SqlParams& params = {}, SqlQuery::Rows rows = SqlQuery::Rows::ForwardOnly);
     // Returns the number of rows the statement changed.
@@ -94,9 +110,12 @@ public:
     void executeScript(const QString& sql);
     // From now on a statement of this connection ends with an error soon after stop is
     // set, from whatever thread; stop must outlive the connection. Opens the connection.
+    // On a file from elsewhere it takes the place of the bound on the work.
     void interruptWhen(const std::atomic<bool>& stop);
 
     // Runs work in one transaction: commits when it returns, rolls back and rethrows when it throws.
+    // The transaction holds the write lock from its start, so that while another program
+    // writes it waits its turn (the busy time-out) instead of failing at its first write.
     template <class Work>
     void inTransaction(Work&& work)
     {
@@ -114,9 +133,14 @@ private:
     void beginTransaction();
     void commit();
     void rollback();
+    void guardAgainstFile(const QSqlDatabase& db);
+
+    struct WorkBudget;
 
     QString filePath_;
     QString connectionName_;
+    Access access_;
+    std::unique_ptr<WorkBudget> budget_;
 };
 
 // Makes sure the database file at path is usable before anything opens it.

@@ -147,10 +147,10 @@ void DatabaseUpgrade::addMissingColumns()
           {"自定义2", "String", "50"}, {"自定义3", "String", "50"}, {"自定义4", "String", "50"},
           {"自定义5", "String", "50"}}},
     };
-    for (const auto& [table, columns] : tables) {
+    for (const auto& entry : tables) {
         step({}, [&] {
-            for (const Column& column : columns)
-                addColumnIfMissing(QString::fromLatin1(table), QString::fromUtf8(column.name),
+            for (const Column& column : entry.second)
+                addColumnIfMissing(QString::fromLatin1(entry.first), QString::fromUtf8(column.name),
                                    QString::fromLatin1(column.type), QString::fromLatin1(column.size));
         });
     }

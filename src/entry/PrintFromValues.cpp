@@ -12,6 +12,8 @@
 #include "wording/Functions.h"
 
 #include <QCheckBox>
+#include <QIODevice>
+#include <QJsonDocument>
 #include <QJsonValue>
 
 #include <memory>
@@ -55,6 +57,16 @@ struct Assignment {
     QString value;
 };
 
+// The most characters a box keeps; 0 when it keeps any text. A line box without a
+// length of its own keeps the toolkit's most.
+int longestText(const BoxSpec* box)
+{
+    constexpr int kLongestLine = 32767;
+    if (!box || box->type == BoxType::MultiLine || box->type == BoxType::TickBox)
+        return 0;
+    return box->maxLength > 0 ? box->maxLength : kLongestLine;
+}
+
 QString valueText(const QJsonValue& value)
 {
     if (value.isDouble())
@@ -65,6 +77,23 @@ QString valueText(const QJsonValue& value)
 }
 
 } // namespace
+
+QString readValuesFile(QIODevice& file, const QString& fileName, QJsonObject& values)
+{
+    // One bill's values take a few hundred bytes; a device or a huge file is no values file.
+    constexpr qint64 kLargestValues = 1024 * 1024;
+    const QByteArray json = file.read(kLargestValues + 1);
+    if (json.size() > kLargestValues)
+        return QStringLiteral("文件 %1 超过 1 MB，不是一张票据的值").arg(fileName);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (!document.isObject())
+        return QStringLiteral("文件 %1 不是 JSON 对象: %2")
+            .arg(fileName, parseError.error == QJsonParseError::NoError ? QStringLiteral("顶层须为 { … }")
+                                                                        : parseError.errorString());
+    values = document.object();
+    return {};
+}
 
 PrintFromValuesResult printBillFromValues(AppContext& context, const QString& billType, const QString& templateName,
                                           const QJsonObject& values, Printer& printer, bool save, int copies, bool strict)
@@ -85,7 +114,7 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
         }
     } catch (const DatabaseError& error) {
         result.badInput = false;
-        result.error = error.text();
+        result.error = databaseProblem(error);
         return result;
     }
 
@@ -105,7 +134,7 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
         }
     } catch (const DatabaseError& error) {
         result.badInput = false;
-        result.error = error.text();
+        result.error = databaseProblem(error);
         return result;
     }
     // The history columns name their boxes too, where no item is labelled so.
@@ -138,6 +167,12 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
             return result;
         }
         const QString text = valueText(it.value());
+        // JSON may spell half of a surrogate pair, which no text holds: stored, it would
+        // come back as another character.
+        if (!QStringView(text).isValidUtf16()) {
+            result.error = QStringLiteral("项目“") + it.key() + QStringLiteral("”的值含有无效的字符（不成对的 UTF-16 代理项）");
+            return result;
+        }
         if (control == QLatin1String("AMOUNT")) {
             // Other software gets no clean-up of stray letters: only a number passes,
             // in ASCII or full-width digits, with or without thousands separators.
@@ -161,6 +196,12 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
                 return result;
             }
         } else {
+            // A value is printed and stored whole or refused, never cut to its box.
+            const int longest = longestText(kind->box(control));
+            if (longest > 0 && text.size() > longest) {
+                result.error = QStringLiteral("项目“%1”最长 %2 个字符，给了 %3 个").arg(it.key()).arg(longest).arg(text.size());
+                return result;
+            }
             assignments.append({control, text});
         }
     }
@@ -173,6 +214,23 @@ PrintFromValuesResult printBillFromValues(AppContext& context, const QString& bi
     }
     if (!name.isEmpty() && name != form->templateName() && !form->setCurrentCheckType(name)) {
         result.error = QStringLiteral("模板(") + name + QStringLiteral(")不存在！");
+        return result;
+    }
+
+    // What the print is made of must read whole: the form passes over an unreadable
+    // layout (it shows what it can), and would print a blank bill as if all were well.
+    // Every field of every row is read: a count alone may come from an index.
+    try {
+        for (const char* table : {"CKControl", "DMTable"}) {
+            SqlQuery rows = context.db().query(
+                QStringLiteral("select * from %1 where CheckTypeId = :id").arg(QString::fromLatin1(table)),
+                {{QStringLiteral("id"), form->templateId()}});
+            while (rows.next()) {
+            }
+        }
+    } catch (const DatabaseError& error) {
+        result.badInput = false;
+        result.error = databaseProblem(error);
         return result;
     }
 

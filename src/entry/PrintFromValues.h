@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class QIODevice;
+
 namespace slipcraft {
 
 class AppContext;
@@ -24,6 +26,10 @@ struct PrintFromValuesResult {
     // What will not read right on paper; with strict, these refused the bill.
     QList<PrintWarning> warnings;
 };
+
+// Reads one bill's values as other software writes them: a JSON object of at most 1 MB.
+// Returns the problem in one line naming the file, or an empty text with values set.
+QString readValuesFile(QIODevice& file, const QString& fileName, QJsonObject& values);
 
 // Prints one bill from values given by other software: the entry form is filled off
 // screen (never shown) from values keyed by control name or item label, then printed

@@ -26,6 +26,7 @@
 #include "widgets/MessageBoxes.h"
 #include "frontends/StartUp.h"
 #include "frontends/UserLogin.h"
+#include "frontends/WindowApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -201,19 +202,15 @@ int printBillCommand(int argc, char** argv, const CommandLine& commandLine)
         printLine(stderr, QStringLiteral("无法读取文件 %1: %2").arg(options.valuesFile, valuesFile.errorString()));
         return kUsageError;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(valuesFile.readAll(), &parseError);
-    if (!document.isObject()) {
-        printLine(stderr, QStringLiteral("文件 %1 不是 JSON 对象: %2")
-                              .arg(options.valuesFile, parseError.error == QJsonParseError::NoError
-                                                           ? QStringLiteral("顶层须为 { … }")
-                                                           : parseError.errorString()));
+    QJsonObject values;
+    if (const QString problem = readValuesFile(valuesFile, options.valuesFile, values); !problem.isEmpty()) {
+        printLine(stderr, problem);
         return kUsageError;
     }
     return runPrintingCommand(argc, argv, commandLine, options.printer, options.outputFile,
                               [&](AppContext& context, Printer& printer, const std::function<QString()>& writtenFile) {
         const PrintFromValuesResult result = printBillFromValues(context, options.billType, options.templateName,
-                                                                 document.object(), printer, options.save, options.copies,
+                                                                 values, printer, options.save, options.copies,
                                                                  options.strict);
         for (const PrintWarning& warning : result.warnings)
             printLine(stderr, QStringLiteral("警告：") + warning.message());
@@ -257,33 +254,51 @@ int parseAddressCommand(const CommandLine& commandLine)
         return kStartFailed;
     };
     const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    // A pasted receiver block is a few hundred bytes; beyond this it is no address, and
+    // reading on would only fill the memory.
+    constexpr qsizetype kLongestText = 4 * 1024 * 1024;
+    const QString tooLong = QStringLiteral("超过 4 MB，不是一段地址");
 
     if (!options.jsonLines) {
         QByteArray input;
         char buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+        for (size_t n; input.size() <= kLongestText && (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
             input.append(buffer, qsizetype(n));
         if (std::ferror(stdin))
             return unreadable();
+        if (input.size() > kLongestText) {
+            printLine(stderr, QStringLiteral("标准输入") + tooLong);
+            return kUsageError;
+        }
         if (input.startsWith(byteOrderMark))
             input.remove(0, byteOrderMark.size());
         write(fields(parseAddress(QString::fromUtf8(input))));
         return 0;
     }
 
-    char* buffer = nullptr;
-    size_t capacity = 0;
+    // The next line without its end; of a line too long only so much is kept as tells so.
+    QByteArray line;
+    const auto readLine = [&] {
+        line.clear();
+        int c = EOF;
+        while ((c = getc_unlocked(stdin)) != EOF && c != '\n')
+            if (line.size() <= kLongestText)
+                line.append(char(c));
+        return c != EOF || !line.isEmpty();
+    };
     int lineNumber = 0;
-    for (ssize_t n; (n = ::getline(&buffer, &capacity, stdin)) >= 0;) {
-        QByteArray line(buffer, qsizetype(n));
-        while (line.endsWith('\n') || line.endsWith('\r'))
+    while (readLine()) {
+        while (line.endsWith('\r'))
             line.chop(1);
         if (++lineNumber == 1 && line.startsWith(byteOrderMark))
             line.remove(0, byteOrderMark.size());
         QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
+        const QJsonDocument document =
+            line.size() > kLongestText ? QJsonDocument() : QJsonDocument::fromJson(line, &parseError);
         const QJsonValue text = document.object().value(QStringLiteral("text"));
-        if (parseError.error != QJsonParseError::NoError)
+        if (line.size() > kLongestText)
+            write({{QStringLiteral("error"), QStringLiteral("第 %1 行").arg(lineNumber) + tooLong}});
+        else if (parseError.error != QJsonParseError::NoError)
             write({{QStringLiteral("error"), QStringLiteral("第 %1 行不是 JSON: %2").arg(lineNumber).arg(parseError.errorString())}});
         else if (!text.isString())
             write({{QStringLiteral("error"), QStringLiteral("第 %1 行不是带字符串 \"text\" 的 JSON 对象").arg(lineNumber)}});
@@ -292,7 +307,6 @@ int parseAddressCommand(const CommandLine& commandLine)
         // A program that writes a line and waits gets its answer.
         std::fflush(stdout);
     }
-    std::free(buffer);
     return std::ferror(stdin) ? unreadable() : 0;
 }
 
@@ -305,6 +319,22 @@ void printImportCounts(const importing::Counts& counts)
                              {QStringLiteral("invalid"), counts.invalid},
                              {QStringLiteral("failed"), counts.failed}};
     printLine(stdout, QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)));
+}
+
+// The counts on standard output. Rows the database refused make the import a failure:
+// the rows saved stay, and the log names the others.
+int reportImport(const QString& runPath, const importing::Counts& counts)
+{
+    printImportCounts(counts);
+    if (counts.failed > 0) {
+        printLine(stderr, QStringLiteral("有 %1 行未能写入数据库，见 %2")
+                              .arg(counts.failed)
+                              .arg(QDir::toNativeSeparators(runPath + importing::kLogFileName)));
+        return kStartFailed;
+    }
+    if (counts.limitReached)
+        printLine(stderr, QStringLiteral("导入中止，一次最大行数为%1").arg(importing::kRowLimit));
+    return 0;
 }
 
 // Rows of a spreadsheet into the acceptance draft batch, matched by their headings.
@@ -337,10 +367,7 @@ int importDrafts(AppContext& context, const QString& runPath, const Workbook& bo
         return kStartFailed;
     }
     run.finish(counts);
-    if (counts.limitReached)
-        printLine(stderr, QStringLiteral("导入中止，一次最大行数为%1").arg(importing::kRowLimit));
-    printImportCounts(counts);
-    return 0;
+    return reportImport(runPath, counts);
 }
 
 // Rows of a spreadsheet into the batch list, the address book or the draft batch, matched
@@ -419,10 +446,7 @@ int importCommand(int argc, char** argv, const CommandLine& commandLine)
         return kStartFailed;
     }
     run.finish(counts);
-    if (counts.limitReached)
-        printLine(stderr, QStringLiteral("导入中止，一次最大行数为%1").arg(kRowLimit));
-    printImportCounts(counts);
-    return 0;
+    return reportImport(runPath, counts);
 }
 
 // The bills of one bill type's history that the window's filters list, newest first, one
@@ -598,6 +622,8 @@ int importTemplatesCommand(int argc, char** argv, const CommandLine& commandLine
     });
 }
 
+int runWindowProgram(int argc, char** argv, const CommandLine& commandLine, const QElapsedTimer& sinceStart);
+
 } // namespace
 
 QIcon programIcon()
@@ -627,8 +653,10 @@ WindowProgramLook::~WindowProgramLook()
     QLocale::setDefault(previousLocale_);
 }
 
+// A database error that no command handles ends the command with one line and exit
+// status 1, whatever it was doing; the window program tells it in a box.
 int runApplication(int argc, char** argv)
-{
+try {
     QElapsedTimer sinceStart;
     sinceStart.start();
 
@@ -651,9 +679,17 @@ int runApplication(int argc, char** argv)
         return historyCommand(argc, argv, commandLine);
     if (commandLine.command != CommandLine::Command::Start)
         return runScriptCommand(commandLine);
+    return runWindowProgram(argc, argv, commandLine, sinceStart);
+} catch (const DatabaseError& error) {
+    printLine(stderr, databaseProblem(error));
+    return kStartFailed;
+}
 
-    QApplication application(argc, argv);
-    const WindowProgramLook look;
+namespace {
+
+// The start sequence and the message loop.
+int showWindows(WindowApplication& application, const CommandLine& commandLine, const QElapsedTimer& sinceStart)
+{
     // Windows faces such as "宋体" name the installed faces, on screen as on paper.
     installFontSubstitutions();
     const bool interactive = !commandLine.quitAfterStart;
@@ -689,6 +725,9 @@ int runApplication(int argc, char** argv)
         fm_Main.setGeometry(screen->availableGeometry());
     fm_Main.showMaximized();
     waitUntilExposed(fm_Main);
+    // A failure told while events ran ends the start here.
+    if (!application.failure().isEmpty())
+        return kStartFailed;
     reportTiming(commandLine.timings, "main window shown", sinceStart.elapsed());
     // The acceptance draft is open from the start; without a template it has said so.
     fm_Main.openBillForm(acceptanceDraftKind(), false);
@@ -699,12 +738,12 @@ int runApplication(int argc, char** argv)
         Tfm_Boot fm_Boot(runPath);
         fm_Boot.show();
         fm_Boot.repaint();
-        while (fm_Boot.showing())
+        while (fm_Boot.showing() && application.failure().isEmpty())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     reportTiming(commandLine.timings, "splash", splashTime.elapsed());
 
-    if (fm_Main.terminateRequested())
+    if (fm_Main.terminateRequested() || !application.failure().isEmpty())
         return kStartFailed;
     if (commandLine.quitAfterStart) {
         fm_Main.close();
@@ -714,5 +753,21 @@ int runApplication(int argc, char** argv)
     requireSignInAtStart(fm_Main);
     return application.exec();
 }
+
+int runWindowProgram(int argc, char** argv, const CommandLine& commandLine, const QElapsedTimer& sinceStart)
+{
+    WindowApplication application(argc, argv);
+    application.setInteractive(!commandLine.quitAfterStart);
+    // Outlives the windows: a failure that ends the start is told in the program's language.
+    const WindowProgramLook look;
+    try {
+        return showWindows(application, commandLine, sinceStart);
+    } catch (const DatabaseError& error) {
+        application.fail(databaseProblem(error));
+        return kStartFailed;
+    }
+}
+
+} // namespace
 
 } // namespace slipcraft

@@ -178,14 +178,10 @@ Rules loadRules(Database& db)
     Rules rules;
     for (int item = 0; item < kItemCount; ++item) {
         const QString name = ruleName(Item(item));
-        try {
-            rules[item] = headingPatterns(
-                db.scalar(QStringLiteral("select SourceName from MatchColumn where ItemName=:item and MatchType=:type"),
-                          {{QStringLiteral("item"), name}, {QStringLiteral("type"), kMatchType}})
-                    .toString());
-        } catch (const DatabaseError&) {
-            rules[item].clear();
-        }
+        rules[item] = headingPatterns(
+            db.scalar(QStringLiteral("select SourceName from MatchColumn where ItemName=:item and MatchType=:type"),
+                      {{QStringLiteral("item"), name}, {QStringLiteral("type"), kMatchType}})
+                .toString());
         if (rules[item].isEmpty())
             rules[item] = QStringList{name};
     }

@@ -65,8 +65,9 @@ bool headingMatches(const QString& pattern, const QString& heading);
 // The first of the patterns that matches the heading; empty when none does.
 QString firstMatchingPattern(const QStringList& patterns, const QString& heading);
 
-// The patterns of every item: its rule's, or its own name when its rule is missing,
-// empty or cannot be read.
+// The patterns of every item: its rule's, or its own name when its rule is missing or
+// empty. Throws DatabaseError when the rules cannot be read: a file whose rules are
+// damaged must not pass for a file whose headings match nothing.
 using Rules = std::array<QStringList, kItemCount>;
 Rules loadRules(Database& db);
 

@@ -114,6 +114,11 @@ const ItemColumn kItemColumns[] = {
 // The first bytes of every SQLite database file.
 const QByteArray kSqliteMagic("SQLite format 3\0", 16);
 
+// Far beyond any installation's templates with their pictures; a file larger than this
+// would take minutes to check and copy.
+constexpr qint64 kLargestPackage = qint64(256) * 1024 * 1024;
+constexpr qsizetype kMostEntries = 10000;
+
 QString name(const char* column)
 {
     return QString::fromLatin1(column);
@@ -230,6 +235,22 @@ QString uniqueConnectionName(const char* purpose)
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("template-package-%1-%2").arg(QString::fromLatin1(purpose)).arg(++counter);
+}
+
+// The engine's messages may run over several lines; a refusal is one.
+QString oneLine(const QString& text)
+{
+    return trimText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+}
+
+// The integrity check lists every fault it meets under a heading; the first says enough.
+QString firstProblem(const QStringList& check)
+{
+    for (const QString& row : check)
+        for (const QString& line : row.split(QLatin1Char('\n')))
+            if (!trimText(line).isEmpty() && !line.startsWith(QStringLiteral("***")))
+                return trimText(line);
+    return oneLine(check.value(0));
 }
 
 QString refusal(const QString& path, const QString& reason)
@@ -377,6 +398,8 @@ TemplatePackage::TemplatePackage(const QString& path)
                            + file.errorString());
     if (file.read(kSqliteMagic.size()) != kSqliteMagic)
         throw PackageError(refusal(path, QStringLiteral("文件格式不对")));
+    if (file.size() > kLargestPackage)
+        throw PackageError(refusal(path, QStringLiteral("文件大于 %1 MB").arg(kLargestPackage / (1024 * 1024))));
     file.close();
 
     const QString copy = copyFolder_.filePath(QStringLiteral("package.db"));
@@ -384,11 +407,19 @@ TemplatePackage::TemplatePackage(const QString& path)
         throw PackageError(QStringLiteral("无法读取票据包 ") + QDir::toNativeSeparators(path) + QStringLiteral("：")
                            + (copyFolder_.isValid() ? file.errorString() : copyFolder_.errorString()));
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    db_ = std::make_unique<Database>(copy, uniqueConnectionName("read"));
+    db_ = std::make_unique<Database>(copy, uniqueConnectionName("read"), Database::Access::ReadUntrusted);
     try {
         const QStringList check = db_->textColumn(QStringLiteral("pragma quick_check"));
         if (check != QStringList{QStringLiteral("ok")})
-            throw PackageError(refusal(path, QStringLiteral("文件已损坏（") + check.value(0) + QStringLiteral("）")));
+            throw PackageError(refusal(path, QStringLiteral("文件已损坏（") + firstProblem(check) + QStringLiteral("）")));
+        // Our packages hold tables only. A view or trigger is code that would run as we
+        // read (a view can recurse without end); a virtual table reaches other code.
+        const QStringList code = db_->textColumn(
+            QStringLiteral("select type || ' ' || name from sqlite_master where type in ('view', 'trigger')"
+                           " or (type = 'table' and sql like 'create virtual%') order by rowid"));
+        if (!code.isEmpty())
+            throw PackageError(refusal(path, QStringLiteral("含有视图、触发器或虚拟表（") + code.join(QStringLiteral("、"))
+                                                 + QStringLiteral("）")));
         const auto columns = [this](const QString& table) {
             QStringList names = db_->textColumn(QStringLiteral("select name from pragma_table_info(:table)"),
                                                 {{QStringLiteral("table"), table}});
@@ -411,13 +442,22 @@ TemplatePackage::TemplatePackage(const QString& path)
             require(QStringLiteral("_ckControl"), {QStringLiteral("CheckTypeID"), QStringLiteral("CtlName")});
         }
         // Reading every template row now finds damage that the quick check lets pass.
-        db_->textColumn(QStringLiteral("select typename from _ckTypeTable"));
+        const qsizetype entries = db_->textColumn(QStringLiteral("select typename from _ckTypeTable")).size();
+        if (entries > kMostEntries)
+            throw PackageError(refusal(path, QStringLiteral("模板多于 %1 个").arg(kMostEntries)));
     } catch (const DatabaseError& error) {
-        throw PackageError(refusal(path, QStringLiteral("文件已损坏（") + error.text() + QStringLiteral("）")));
+        throw PackageError(refusal(path, unreadable(error)));
     }
 }
 
 TemplatePackage::~TemplatePackage() = default;
+
+QString TemplatePackage::unreadable(const DatabaseError& error) const
+{
+    if (db_->workLimitReached())
+        return QStringLiteral("读取它所需的工作量远超任何票据包，已停止");
+    return QStringLiteral("文件已损坏（") + oneLine(error.text()) + QStringLiteral("）");
+}
 
 QStringList TemplatePackage::entryNames()
 {
@@ -427,7 +467,7 @@ QStringList TemplatePackage::entryNames()
             if (!trimText(typeName).isEmpty())
                 names << typeName;
     } catch (const DatabaseError& error) {
-        throw PackageError(refusal(path_, error.text()));
+        throw PackageError(refusal(path_, unreadable(error)));
     }
     return names;
 }
@@ -473,7 +513,7 @@ PackagedTemplate TemplatePackage::readEntry(const QString& typeName)
                     t.options.append({options.value(0).toString(), text(options.value(1))});
         }
     } catch (const DatabaseError& error) {
-        throw PackageError(refusal(path_, error.text()));
+        throw PackageError(refusal(path_, unreadable(error)));
     } catch (const PackageError& error) {
         if (error.text().startsWith(QDir::toNativeSeparators(path_)))
             throw;

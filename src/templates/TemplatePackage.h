@@ -60,7 +60,9 @@ QString billTypeOfFullName(const QString& typeName);
 class TemplatePackage {
 public:
     // Throws PackageError naming the file when it is not one of our packages: another
-    // format, a damaged or truncated database, or a database without our tables.
+    // format, a damaged or truncated database, a database without our tables, or one
+    // with views, triggers or virtual tables. The file is read as somebody else's: read
+    // only, and the work of reading it bounded.
     explicit TemplatePackage(const QString& path);
     ~TemplatePackage();
     TemplatePackage(const TemplatePackage&) = delete;
@@ -75,6 +77,9 @@ public:
     PackagedTemplate readEntry(const QString& typeName);
 
 private:
+    // Why the package cannot be read, for a failed statement.
+    QString unreadable(const DatabaseError& error) const;
+
     QString path_;
     QTemporaryDir copyFolder_;
     std::unique_ptr<Database> db_;

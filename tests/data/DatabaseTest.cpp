@@ -305,4 +305,90 @@ TEST_F(DatabaseTest, AStatementStopsOnceItsStopIsSet)
     EXPECT_THROW(count(longCount), DatabaseError);
 }
 
+// A read that meets a damaged page in the middle of its rows reports it: the rows read
+// so far must not pass for all of them.
+TEST_F(DatabaseTest, ADamagedPageFailsAReadHalfWay)
+{
+    db->executeScript(QStringLiteral("CREATE TABLE t (x TEXT);"
+                                     "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r LIMIT 2000)"
+                                     " INSERT INTO t SELECT printf('%04d', n) || zeroblob(200) FROM r;"));
+    const qint64 pageSize = db->scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    db->close();
+    {
+        // The last page holds the last rows.
+        QFile file(home.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size() - pageSize));
+        file.write(QByteArray(pageSize, '\xff'));
+    }
+    slipcraft::SqlQuery rows = db->query(QStringLiteral("SELECT x FROM t"));
+    int read = 0;
+    EXPECT_THROW(
+        while (rows.next())
+            ++read,
+        DatabaseError);
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, 2000);
+}
+
+// A file from elsewhere is read only, with no view or trigger, and a statement that would
+// run without end is stopped.
+struct UntrustedStatement {
+    const char* name;
+    const char* sql;
+    enum Outcome { Read, Refused, Stopped } outcome;
+};
+
+void PrintTo(const UntrustedStatement& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UntrustedFile : public ::testing::TestWithParam<UntrustedStatement> {};
+
+TEST_P(UntrustedFile, ReadsTablesOnlyAndBoundsTheWork)
+{
+    TempHome home;
+    const QString path = home.path(QStringLiteral("other.db"));
+    {
+        QFile empty(path);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    {
+        Database maker(path, QStringLiteral("untrusted-maker"));
+        maker.executeScript(QStringLiteral("CREATE TABLE t (x); INSERT INTO t VALUES (1), (2);"
+                                           "CREATE TABLE log (x);"
+                                           "CREATE VIEW v AS SELECT x FROM t;"
+                                           "CREATE TRIGGER copy AFTER INSERT ON t BEGIN INSERT INTO log VALUES (new.x); END;"));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    Database db(path, QStringLiteral("untrusted"), Database::Access::ReadUntrusted);
+    const UntrustedStatement& c = GetParam();
+    if (c.outcome == UntrustedStatement::Read) {
+        EXPECT_EQ(db.scalar(QString::fromUtf8(c.sql)).toInt(), 3);
+    } else {
+        EXPECT_THROW(db.textColumn(QString::fromUtf8(c.sql)), DatabaseError);
+    }
+    EXPECT_EQ(db.workLimitReached(), c.outcome == UntrustedStatement::Stopped);
+    db.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, UntrustedFile,
+    ::testing::Values(UntrustedStatement{"Table", "SELECT sum(x) FROM t", UntrustedStatement::Read},
+                      UntrustedStatement{"Insert", "INSERT INTO t VALUES (3)", UntrustedStatement::Refused},
+                      UntrustedStatement{"NewTable", "CREATE TABLE u (x)", UntrustedStatement::Refused},
+                      UntrustedStatement{"View", "SELECT sum(x) FROM v", UntrustedStatement::Refused},
+                      UntrustedStatement{"EndlessQuery",
+                                         "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r",
+                                         UntrustedStatement::Stopped}),
+    [](const ::testing::TestParamInfo<UntrustedStatement>& info) { return std::string(info.param.name); });
+
 } // namespace

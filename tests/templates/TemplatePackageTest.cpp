@@ -248,6 +248,20 @@ QByteArray sqliteFile(const QString& folder, const QString& script)
     return fileBytes(path);
 }
 
+// Our package with the script run on a copy of it.
+QByteArray changedPackage(const QString& package, const QString& folder, const QString& script)
+{
+    const QString path = folder + QStringLiteral("/made/changed.bpk");
+    QDir().mkpath(folder + QStringLiteral("/made"));
+    QFile::remove(path);
+    QFile::copy(package, path);
+    {
+        Database db(path, QStringLiteral("changed-") + QString::number(QRandomGenerator::global()->generate()));
+        db.executeScript(script);
+    }
+    return fileBytes(path);
+}
+
 QByteArray jpegBytes()
 {
     QImage image(40, 30, QImage::Format_RGB32);
@@ -275,6 +289,7 @@ TEST_P(ForeignPackage, IsRefusedByNameAndLeftAlone)
     } catch (const PackageError& error) {
         EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
         EXPECT_TRUE(error.text().contains(QString::fromUtf8(GetParam().reason))) << error.text().toStdString();
+        EXPECT_FALSE(error.text().contains(QLatin1Char('\n'))) << error.text().toStdString();
     }
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no journal or copy beside it
@@ -324,7 +339,45 @@ INSTANTIATE_TEST_SUITE_P(
                         return sqliteFile(folder, QStringLiteral("create table _ckTypeTable (CheckTypeID integer, typename text);"
                                                                  "create table _config (DMName text, DMValue text, CheckTypeId integer);"));
                     },
-                    "缺少表 _ckControl"}),
+                    "缺少表 _ckControl"},
+        // Each damaged page is a line of the integrity check: the first tells enough.
+        ForeignFile{"DamagedPages",
+                    [](const QString& good, const QString&) {
+                        QByteArray bytes = fileBytes(good);
+                        for (qsizetype at = 4096; at < 4 * 4096 && at < bytes.size(); ++at)
+                            bytes[at] = char(at * 37);
+                        return bytes;
+                    },
+                    "文件已损坏"},
+        // Code in somebody's file would run as it is read: a view can recurse without end.
+        ForeignFile{"RecursiveTemplateView",
+                    [](const QString& good, const QString& folder) {
+                        return changedPackage(good, folder,
+                                              QStringLiteral("alter table _ckTypeTable rename to kept;"
+                                                             " create view _ckTypeTable as with recursive r(n) as"
+                                                             " (select 1 union all select n + 1 from r) select kept.*, n from kept, r;"));
+                    },
+                    "view _ckTypeTable"},
+        ForeignFile{"Trigger",
+                    [](const QString& good, const QString& folder) {
+                        return changedPackage(good, folder,
+                                              QStringLiteral("create trigger clear after insert on _config"
+                                                             " begin delete from _ckControl; end;"));
+                    },
+                    "trigger clear"},
+        ForeignFile{"VirtualTable",
+                    [](const QString& good, const QString& folder) {
+                        return changedPackage(good, folder, QStringLiteral("create virtual table words using fts5(word);"));
+                    },
+                    "table words"},
+        ForeignFile{"TenThousandAndOneTemplates",
+                    [](const QString& good, const QString& folder) {
+                        return changedPackage(good, folder,
+                                              QStringLiteral("insert into _ckTypeTable (typename) with recursive r(n) as"
+                                                             " (select 1 union all select n + 1 from r limit 10000)"
+                                                             " select 'x' || n from r;"));
+                    },
+                    "模板多于 10000 个"}),
     [](const ::testing::TestParamInfo<ForeignFile>& info) { return std::string(info.param.name); });
 
 TEST_F(TemplatePackageTest, DamagedEntriesAreRefusedAndNamed)

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace slipcraft {
 
 namespace {
@@ -17,6 +19,21 @@ namespace {
 QString fileText(const char* text, const QString& path)
 {
     return QString::fromUtf8(text).arg(QDir::toNativeSeparators(path));
+}
+
+// At most limit bytes of file, in pieces: QIODevice::read(limit) would take a buffer of
+// the whole limit (hundreds of megabytes) for a file of a few hundred bytes.
+QByteArray readAtMost(QIODevice& file, qint64 limit)
+{
+    constexpr qint64 kPiece = 1024 * 1024;
+    QByteArray bytes;
+    while (bytes.size() < limit) {
+        const QByteArray piece = file.read(std::min(kPiece, limit - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
 }
 
 // Spreadsheet column name: 1 → A, 27 → AA.
@@ -68,7 +85,7 @@ Workbook convertAndRead(const QString& path, std::optional<int> rowLimit)
     QFile file(converted);
     if (!file.open(QIODevice::ReadOnly))
         throw SpreadsheetError(fileText("LibreOffice 未能转换文件“%1”，文件可能已损坏或设有密码。", path));
-    return readers::readXlsx(file.read(sheetlimits::kMaxFileBytes), path, rowLimit);
+    return readers::readXlsx(readAtMost(file, sheetlimits::kMaxFileBytes), path, rowLimit);
 }
 
 } // namespace
@@ -190,7 +207,7 @@ Workbook Workbook::open(const QString& path, std::optional<int> rowLimit)
     QFile reader(file);
     if (!reader.open(QIODevice::ReadOnly))
         throw SpreadsheetError(fileText("无法读取文件“%1”，请检查文件权限。", file));
-    const QByteArray bytes = reader.read(sheetlimits::kMaxFileBytes + 1);
+    const QByteArray bytes = readAtMost(reader, sheetlimits::kMaxFileBytes + 1);
     if (bytes.isEmpty())
         throw SpreadsheetError(fileText("文件“%1”是空文件，没有可读取的数据。", file));
     if (bytes.size() > sheetlimits::kMaxFileBytes)
