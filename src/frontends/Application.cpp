@@ -337,6 +337,24 @@ int reportImport(const QString& runPath, const importing::Counts& counts)
     return 0;
 }
 
+// The matched rows of the book's active sheet into the database, logged; the counts reported.
+int runImport(AppContext& context, const QString& runPath, const Workbook& book, std::span<const int> columns,
+              const importing::Options& chosen)
+{
+    IniFile log(runPath + importing::kLogFileName);
+    importing::ImportRun run(context.db(), book.activeSheet(), columns, chosen, log, context.messages());
+    run.startLog(book.path());
+    importing::Counts counts;
+    try {
+        counts = run.run({});
+    } catch (const DatabaseError& error) {
+        printLine(stderr, QStringLiteral("意外导入错误,E=") + error.text());
+        return kStartFailed;
+    }
+    run.finish(counts);
+    return reportImport(runPath, counts);
+}
+
 // Rows of a spreadsheet into the acceptance draft batch, matched by their headings.
 int importDrafts(AppContext& context, const QString& runPath, const Workbook& book, const ImportCommandOptions& options)
 {
@@ -356,18 +374,7 @@ int importDrafts(AppContext& context, const QString& runPath, const Workbook& bo
     chosen.scene = importing::Scene::Drafts;
     if (options.hasGroup)
         chosen.group = options.group;
-    IniFile log(runPath + importing::kLogFileName);
-    importing::ImportRun run(context.db(), sheet, columns, chosen, log, context.messages());
-    run.startLog(book.path());
-    importing::Counts counts;
-    try {
-        counts = run.run({});
-    } catch (const DatabaseError& error) {
-        printLine(stderr, QStringLiteral("意外导入错误,E=") + error.text());
-        return kStartFailed;
-    }
-    run.finish(counts);
-    return reportImport(runPath, counts);
+    return runImport(context, runPath, book, columns, chosen);
 }
 
 // Rows of a spreadsheet into the batch list, the address book or the draft batch, matched
@@ -435,18 +442,7 @@ int importCommand(int argc, char** argv, const CommandLine& commandLine)
     chosen.memberIdToRemark = context.settings().getConfigByname(QStringLiteral("ckMemeberIDOn")) == u"1";
     if (options.hasGroup)
         chosen.group = options.group;
-    IniFile log(runPath + kLogFileName);
-    ImportRun run(context.db(), sheet, columns, chosen, log, messages);
-    run.startLog(book->path());
-    Counts counts;
-    try {
-        counts = run.run({});
-    } catch (const DatabaseError& error) {
-        printLine(stderr, QStringLiteral("意外导入错误,E=") + error.text());
-        return kStartFailed;
-    }
-    run.finish(counts);
-    return reportImport(runPath, counts);
+    return runImport(context, runPath, *book, columns, chosen);
 }
 
 // The bills of one bill type's history that the window's filters list, newest first, one
