@@ -44,31 +44,31 @@ TfrmBatch::TfrmBatch(AppContext& context, const BatchKind& kind, QWidget* parent
 
 TfrmBatch::~TfrmBatch() = default;
 
-QPushButton* TfrmBatch::addButton(QHBoxLayout* row, const BatchButton& spec)
+QPushButton* TfrmBatch::addButton(QHBoxLayout* row, const BatchButton& described)
 {
-    QPushButton* button = commandButton(this, spec.caption, spec.name, spec.hint);
-    buttons_.insert(spec.command, button);
-    connect(button, &QPushButton::clicked, this, [this, command = spec.command] { run(command); });
+    QPushButton* button = commandButton(this, described.caption, described.name, described.hint);
+    buttons_.insert(described.command, button);
+    connect(button, &QPushButton::clicked, this, [this, command = described.command] { run(command); });
     row->addWidget(button);
-    if (spec.command == BatchCommand::PrintListed) {
+    if (described.command == BatchCommand::PrintListed) {
         QFont bold = button->font();
         bold.setBold(true);
         button->setFont(bold);
     }
     // Nothing is listed yet.
-    if (spec.command == BatchCommand::PrintListed || spec.command == BatchCommand::PagePreview)
+    if (described.command == BatchCommand::PrintListed || described.command == BatchCommand::PagePreview)
         button->setEnabled(false);
     return button;
 }
 
-void TfrmBatch::addLink(QHBoxLayout* row, const BatchLink& spec)
+void TfrmBatch::addLink(QHBoxLayout* row, const BatchLink& described)
 {
-    QLabel* link = linkLabel(this, spec.caption, spec.name);
-    connect(link, &QLabel::linkActivated, this, [this, spec] {
-        if (spec.message.isEmpty())
+    QLabel* link = linkLabel(this, described.caption, described.name);
+    connect(link, &QLabel::linkActivated, this, [this, described] {
+        if (described.message.isEmpty())
             openPaperHelp(context_);
         else
-            context_.messages().show(spec.message, spec.messageCaption);
+            context_.messages().show(described.message, described.messageCaption);
     });
     row->addWidget(link);
 }

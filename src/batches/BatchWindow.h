@@ -86,8 +86,8 @@ protected:
 
 private:
     void buildControls();
-    QPushButton* addButton(QHBoxLayout* row, const BatchButton& spec);
-    void addLink(QHBoxLayout* row, const BatchLink& spec);
+    QPushButton* addButton(QHBoxLayout* row, const BatchButton& described);
+    void addLink(QHBoxLayout* row, const BatchLink& described);
     void run(BatchCommand command);
     void refillGroups(const QString& wanted);
     void updateCounts();
