@@ -75,6 +75,21 @@ int refuseStart(const QString& problem, bool interactive)
     return kStartFailed;
 }
 
+// Where a command works, its data file ready; nothing when it cannot start, said on
+// standard error.
+std::optional<QString> commandRunPath(const CommandLine& commandLine)
+{
+    const QString runPath = resolveRunPath(processRunPathSources(commandLine.home));
+    QString problem = checkWritableFolder(runPath);
+    if (problem.isEmpty())
+        problem = prepareDatabaseFile(runPath + QStringLiteral("Data/EPData.ini"));
+    if (!problem.isEmpty()) {
+        refuseStart(problem, false);
+        return std::nullopt;
+    }
+    return runPath;
+}
+
 void reportTiming(bool enabled, const char* what, qint64 milliseconds)
 {
     if (enabled)
@@ -137,11 +152,10 @@ int runPrintingCommand(int argc, char** argv, const CommandLine& commandLine, co
     prepareScriptRun();
     QApplication application(argc, argv);
     installFontSubstitutions();
-    const QString runPath = resolveRunPath(processRunPathSources(commandLine.home));
-    if (const QString problem = checkWritableFolder(runPath); !problem.isEmpty())
-        return refuseStart(problem, false);
-    if (const QString problem = prepareDatabaseFile(runPath + QStringLiteral("Data/EPData.ini")); !problem.isEmpty())
-        return refuseStart(problem, false);
+    const std::optional<QString> readyPath = commandRunPath(commandLine);
+    if (!readyPath)
+        return kStartFailed;
+    const QString& runPath = *readyPath;
 
     ConsoleMessages messages;
     AppContext context(runPath, messages);
@@ -409,11 +423,10 @@ int importCommand(int argc, char** argv, const CommandLine& commandLine)
     }
     const Worksheet& sheet = book->activeSheet();
 
-    const QString runPath = resolveRunPath(processRunPathSources(commandLine.home));
-    if (const QString problem = checkWritableFolder(runPath); !problem.isEmpty())
-        return refuseStart(problem, false);
-    if (const QString problem = prepareDatabaseFile(runPath + QStringLiteral("Data/EPData.ini")); !problem.isEmpty())
-        return refuseStart(problem, false);
+    const std::optional<QString> readyPath = commandRunPath(commandLine);
+    if (!readyPath)
+        return kStartFailed;
+    const QString& runPath = *readyPath;
     ConsoleMessages messages;
     AppContext context(runPath, messages);
     if (options.scene == ImportCommandOptions::Scene::Drafts)
@@ -455,11 +468,10 @@ int historyCommand(int argc, char** argv, const CommandLine& commandLine)
         return kUsageError;
     }
     QCoreApplication application(argc, argv);
-    const QString runPath = resolveRunPath(processRunPathSources(commandLine.home));
-    if (const QString problem = checkWritableFolder(runPath); !problem.isEmpty())
-        return refuseStart(problem, false);
-    if (const QString problem = prepareDatabaseFile(runPath + QStringLiteral("Data/EPData.ini")); !problem.isEmpty())
-        return refuseStart(problem, false);
+    const std::optional<QString> readyPath = commandRunPath(commandLine);
+    if (!readyPath)
+        return kStartFailed;
+    const QString& runPath = *readyPath;
     ConsoleMessages messages;
     AppContext context(runPath, messages);
     const SearchStatement statement = buildSearchStatement(*options.kind, options.filter, QStringLiteral("流水号"), true);
@@ -495,11 +507,10 @@ int runTemplateCommand(int argc, char** argv, const CommandLine& commandLine,
     prepareScriptRun();
     // Pictures missing from a home that never opened a window are drawn first, as at start.
     QGuiApplication application(argc, argv);
-    const QString runPath = resolveRunPath(processRunPathSources(commandLine.home));
-    if (const QString problem = checkWritableFolder(runPath); !problem.isEmpty())
-        return refuseStart(problem, false);
-    if (const QString problem = prepareDatabaseFile(runPath + QStringLiteral("Data/EPData.ini")); !problem.isEmpty())
-        return refuseStart(problem, false);
+    const std::optional<QString> readyPath = commandRunPath(commandLine);
+    if (!readyPath)
+        return kStartFailed;
+    const QString& runPath = *readyPath;
     ConsoleMessages messages;
     AppContext context(runPath, messages);
     try {
